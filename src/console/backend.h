@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+namespace kestro::io {
+
+// What a byte read gives back instead of a byte.
+inline constexpr int kEndOfInput = -1;  // the input is closed or drained
+inline constexpr int kNoByteYet = -2;   // nothing followed within a moment
+
+// What a platform provides to the console: raw output, raw input, time and the end of the
+// process. The console builds the screens' operations on top of it.
+class Backend {
+public:
+    Backend() = default;
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+    virtual ~Backend() = default;
+
+    // Shows the text at once, without a line end of its own.
+    virtual void write(std::string_view text) = 0;
+    virtual void bell() = 0;
+    virtual void setAttribute(int attribute) = 0;
+    virtual void clearScreen() = 0;
+
+    // One byte of a key press: not echoed, no Enter needed, typed lines left alone.
+    virtual int readKeyByte() = 0;
+    // The next byte of the same key press (an escape sequence), or kNoByteYet if none follows.
+    virtual int readKeyByteSoon() = 0;
+    // The next byte of typed line input, which arrives a whole line at a time.
+    virtual int readLineByte() = 0;
+
+    virtual void pause(int milliseconds) = 0;
+    virtual long long nowSeconds() = 0;
+    [[noreturn]] virtual void endProcess(int status) = 0;
+};
+
+}  // namespace kestro::io

@@ -1,0 +1,148 @@
+#include "console/console.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace kestro::io {
+
+namespace {
+
+constexpr OutputHandle kStandardOutput = 1;
+
+Console* installedConsole = nullptr;
+
+}  // namespace
+
+Console::Console(Backend& backend)
+    : backend_(backend), lines_([&backend] { return backend.readLineByte(); })
+{
+}
+
+void Console::write(std::string_view text)
+{
+    backend_.write(text);
+}
+
+void Console::writeLine(std::string_view text)
+{
+    std::string line(text);
+    line.push_back('\n');
+    backend_.write(line);
+}
+
+void Console::bell()
+{
+    backend_.bell();
+}
+
+void Console::clearScreen()
+{
+    backend_.clearScreen();
+}
+
+OutputHandle Console::outputHandle()
+{
+    return kStandardOutput;
+}
+
+void Console::setAttribute(OutputHandle handle, int attribute)
+{
+    if (handle == kStandardOutput) {
+        backend_.setAttribute(attribute);
+    }
+}
+
+int Console::readKey()
+{
+    for (;;) {
+        if (const auto key = keys_.nextKey()) {
+            return *key;
+        }
+        const int byte = keys_.awaitingMore() ? backend_.readKeyByteSoon() : backend_.readKeyByte();
+        if (byte >= 0) {
+            keys_.feed(static_cast<unsigned char>(byte));
+        } else if (keys_.awaitingMore()) {
+            keys_.finish();
+        } else {
+            endOfInput();
+        }
+    }
+}
+
+int Console::readNumber()
+{
+    if (const auto number = lines_.readNumber()) {
+        return *number;
+    }
+    endOfInput();
+}
+
+std::string Console::readWord()
+{
+    if (auto word = lines_.readWord()) {
+        return std::move(*word);
+    }
+    endOfInput();
+}
+
+std::string Console::readLine()
+{
+    if (auto line = lines_.readLine()) {
+        return std::move(*line);
+    }
+    endOfInput();
+}
+
+unsigned char Console::readChar()
+{
+    if (const auto character = lines_.readChar()) {
+        return *character;
+    }
+    endOfInput();
+}
+
+void Console::pause(int milliseconds)
+{
+    backend_.pause(milliseconds);
+}
+
+long long Console::nowSeconds()
+{
+    return backend_.nowSeconds();
+}
+
+void Console::exit(int status)
+{
+    backend_.endProcess(status);
+    std::abort();  // not reached: a backend never comes back from ending the process
+}
+
+void Console::onEndOfInput(void (*handler)())
+{
+    endOfInputHandler_ = handler;
+}
+
+void Console::endOfInput()
+{
+    if (endOfInputHandler_ != nullptr) {
+        endOfInputHandler_();
+    }
+    // The handler is meant not to return; if it does, the input is gone all the same.
+    exit(0);
+}
+
+}  // namespace kestro::io
+
+namespace kestro {
+
+io::Console& console()
+{
+    return *io::installedConsole;
+}
+
+void installConsole(io::Console& installed)
+{
+    io::installedConsole = &installed;
+}
+
+}  // namespace kestro

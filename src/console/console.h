@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/key_decoder.h"
+#include "console/line_channel.h"
+
+namespace kestro::io {
+
+// The handle text attributes are set on. A handle that was never fetched sets nothing.
+using OutputHandle = int;
+inline constexpr OutputHandle kNoHandle = 0;
+
+// The operations every screen uses: output with colours and clears, the key channel, the line
+// channel, pauses and the clock. Reaching the end of input on either channel runs the handler
+// given to onEndOfInput, which is expected to end the process.
+class Console {
+public:
+    explicit Console(Backend& backend);
+
+    void write(std::string_view text);
+    void writeLine(std::string_view text = {});
+    void bell();
+    void clearScreen();
+    OutputHandle outputHandle();
+    void setAttribute(OutputHandle handle, int attribute);
+
+    // Key channel: one key code, as KeyDecoder reports it.
+    int readKey();
+
+    // Line channel: see LineChannel.
+    int readNumber();
+    std::string readWord();
+    std::string readLine();
+    unsigned char readChar();
+
+    void pause(int milliseconds);
+    long long nowSeconds();
+    [[noreturn]] void exit(int status);
+
+    void onEndOfInput(void (*handler)());
+
+private:
+    [[noreturn]] void endOfInput();
+
+    Backend& backend_;
+    KeyDecoder keys_;
+    LineChannel lines_;
+    void (*endOfInputHandler_)() = nullptr;
+};
+
+}  // namespace kestro::io
+
+namespace kestro {
+
+// The console the screens talk to; the program or a test installs one before anything runs.
+io::Console& console();
+void installConsole(io::Console& installed);
+
+}  // namespace kestro

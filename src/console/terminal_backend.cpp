@@ -1,0 +1,178 @@
+#include "console/terminal_backend.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+#include "console/terminal_mode.h"
+
+namespace kestro::io {
+
+namespace {
+
+// How long the rest of an escape sequence may take to follow its first byte.
+constexpr int kSequenceGapMs = 50;
+
+void writeAll(std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;  // output is gone; there is no one left to tell
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// ANSI numbers colours red=1 green=2 blue=4; console attributes number them blue=1 green=2 red=4.
+int ansiColour(int consoleColour)
+{
+    return ((consoleColour & 4) != 0 ? 1 : 0) | (consoleColour & 2) | ((consoleColour & 1) != 0 ? 4 : 0);
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend()
+    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0)
+{
+    terminal_mode::takeOver();
+}
+
+TerminalBackend::~TerminalBackend()
+{
+    terminal_mode::restore();
+}
+
+void TerminalBackend::write(std::string_view text)
+{
+    writeAll(text);
+}
+
+void TerminalBackend::bell()
+{
+    writeAll("\a");
+}
+
+void TerminalBackend::setAttribute(int attribute)
+{
+    if (!outputIsTerminal_) {
+        return;
+    }
+    // Low four bits: text colour; high four: background, where 0 keeps the terminal's own.
+    const int foreground = attribute & 0x0f;
+    const int background = (attribute >> 4) & 0x0f;
+    std::string sequence = "\x1b[0;";
+    sequence += std::to_string(((foreground & 8) != 0 ? 90 : 30) + ansiColour(foreground));
+    if (background != 0) {
+        sequence += ';';
+        sequence += std::to_string(((background & 8) != 0 ? 100 : 40) + ansiColour(background));
+    }
+    sequence += 'm';
+    writeAll(sequence);
+}
+
+void TerminalBackend::clearScreen()
+{
+    if (outputIsTerminal_) {
+        writeAll("\x1b[H\x1b[2J\x1b[3J");
+    }
+}
+
+bool TerminalBackend::waitForInput(int timeoutMs)
+{
+    struct pollfd input {};
+    input.fd = STDIN_FILENO;
+    input.events = POLLIN;
+    for (;;) {
+        const int ready = poll(&input, 1, timeoutMs);
+        if (ready >= 0 || errno != EINTR) {
+            return ready != 0;
+        }
+    }
+}
+
+int TerminalBackend::nextByte(std::size_t readSize, int timeoutMs)
+{
+    if (inputStart_ == inputEnd_) {
+        if (inputEnded_) {
+            return kEndOfInput;
+        }
+        if (timeoutMs >= 0 && !waitForInput(timeoutMs)) {
+            return kNoByteYet;
+        }
+        ssize_t got = 0;
+        do {
+            got = ::read(STDIN_FILENO, input_.data(), readSize);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            // Closed, drained or hung up: all the same to the game.
+            inputEnded_ = true;
+            return kEndOfInput;
+        }
+        inputStart_ = 0;
+        inputEnd_ = static_cast<std::size_t>(got);
+    }
+    return static_cast<unsigned char>(input_[inputStart_++]);
+}
+
+int TerminalBackend::readKeyByte()
+{
+    if (!inputIsTerminal_) {
+        return nextByte(input_.size(), -1);
+    }
+    // One byte at a time, so that nothing typed after the key is taken from the terminal.
+    terminal_mode::enterKeyMode();
+    const int byte = nextByte(1, -1);
+    terminal_mode::leaveKeyMode();
+    return byte;
+}
+
+int TerminalBackend::readKeyByteSoon()
+{
+    if (!inputIsTerminal_) {
+        return nextByte(input_.size(), kSequenceGapMs);
+    }
+    terminal_mode::enterKeyMode();
+    const int byte = nextByte(1, kSequenceGapMs);
+    terminal_mode::leaveKeyMode();
+    return byte;
+}
+
+int TerminalBackend::readLineByte()
+{
+    // A terminal in line mode hands over one line per read.
+    return nextByte(input_.size(), -1);
+}
+
+void TerminalBackend::pause(int milliseconds)
+{
+    struct timespec deadline {};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+long long TerminalBackend::nowSeconds()
+{
+    return static_cast<long long>(std::time(nullptr));
+}
+
+void TerminalBackend::endProcess(int status)
+{
+    terminal_mode::restore();
+    std::exit(status);
+}
+
+}  // namespace kestro::io

@@ -1,0 +1,151 @@
+#include "console/line_channel.h"
+
+#include <climits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kestro::io {
+namespace {
+
+// Feeds a LineChannel from a string and counts how many bytes it has taken, so a test can tell
+// whether a read waited for (fetched) new input.
+struct Input {
+    explicit Input(std::string text) : bytes(std::move(text)) {}
+    std::string bytes;
+    std::size_t taken = 0;
+    LineChannel channel{[this] { return taken < bytes.size() ? static_cast<unsigned char>(bytes[taken++]) : -1; }};
+};
+
+// What a read gave: a number, a text, a character, or kEnd at the end of input.
+using Value = std::variant<int, std::string, unsigned char, std::monostate>;
+const Value kEnd = std::monostate{};
+enum class Read { number, word, line, character };
+
+Value read(LineChannel& channel, Read kind)
+{
+    switch (kind) {
+    case Read::number:
+        if (auto v = channel.readNumber()) return *v;
+        return kEnd;
+    case Read::word:
+        if (auto v = channel.readWord()) return *v;
+        return kEnd;
+    case Read::line:
+        if (auto v = channel.readLine()) return *v;
+        return kEnd;
+    case Read::character:
+        if (auto v = channel.readChar()) return *v;
+        return kEnd;
+    }
+    return kEnd;
+}
+
+struct Step {
+    Read kind;
+    Value expected;
+};
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::vector<Step> steps;
+};
+
+const Value kLineEnd = static_cast<unsigned char>('\n');
+
+Value ch(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LineChannelReads : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LineChannelReads, GiveWhatEachReadLeaves)
+{
+    Input input(GetParam().input);
+    for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
+        const Step& step = GetParam().steps[i];
+        EXPECT_EQ(read(input.channel, step.kind), step.expected) << "read " << i;
+    }
+}
+
+const Case kCases[] = {
+    {"NumberThenLineEndThenWait", "50\n7\n",
+     {{Read::number, 50}, {Read::character, kLineEnd}, {Read::character, ch('7')}}},
+    {"TwoNumbersOnOneLine", "12 34\n", {{Read::number, 12}, {Read::number, 34}, {Read::character, kLineEnd}}},
+    {"NumberSkipsBlankLines", "\n   \n\t 42\n", {{Read::number, 42}}},
+    {"SignedNumbers", "+7 -3 -0\n", {{Read::number, 7}, {Read::number, -3}, {Read::number, 0}}},
+    {"LeadingZeros", "007\n", {{Read::number, 7}}},
+    {"DigitsStopAtLetters", "12abc\n", {{Read::number, 12}, {Read::word, std::string("abc")}}},
+    {"FailedNumberDropsRestOfLine", "abc 5\n6\n",
+     {{Read::number, 0}, {Read::character, kLineEnd}, {Read::number, 6}}},
+    {"FailedNumberThenNumberWaitsForNewLine", "x\n9\n", {{Read::number, 0}, {Read::number, 9}}},
+    {"LoneSignFails", "- 5\n8\n", {{Read::number, 0}, {Read::number, 8}}},
+    {"OverflowGivesMaximum", "99999999999999999999 1\n", {{Read::number, INT_MAX}, {Read::number, 1}}},
+    {"UnderflowGivesMinimum", "-99999999999999999999\n", {{Read::number, INT_MIN}}},
+    {"Limits", "2147483647 -2147483648 2147483648\n",
+     {{Read::number, INT_MAX}, {Read::number, INT_MIN}, {Read::number, INT_MAX}}},
+    {"HundredDigits", std::string(100, '9') + "\n", {{Read::number, INT_MAX}, {Read::character, kLineEnd}}},
+    {"WordLeavesTrailingBlanks", "  showacat  \n",
+     {{Read::word, std::string("showacat")}, {Read::character, ch(' ')}, {Read::line, std::string(" ")}}},
+    {"TwoWordsOnOneLine", "bomb inf\n", {{Read::word, std::string("bomb")}, {Read::word, std::string("inf")}}},
+    {"LineKeepsBlanks", "  my nick  \nnext\n",
+     {{Read::line, std::string("  my nick  ")}, {Read::line, std::string("next")}}},
+    {"EmptyLine", "\n\n", {{Read::line, std::string()}, {Read::line, std::string()}}},
+    {"LineTakesRestAfterCharacter", "xnick\n", {{Read::character, ch('x')}, {Read::line, std::string("nick")}}},
+    {"LineAfterNumberIsItsRest", "5 tail\n", {{Read::number, 5}, {Read::line, std::string(" tail")}}},
+    {"CharacterTakesFirstOfRest", "abc\n", {{Read::character, ch('a')}, {Read::character, ch('b')}}},
+    {"LastLineWithoutLineEnd", "12", {{Read::number, 12}, {Read::character, kEnd}}},
+    {"LineWithoutLineEndAtEnd", "nick", {{Read::line, std::string("nick")}, {Read::line, kEnd}}},
+    {"EndOfInputForEveryRead", "",
+     {{Read::number, kEnd}, {Read::word, kEnd}, {Read::line, kEnd},
+      {Read::character, kEnd}}},
+    {"OnlyBlanksThenEnd", "   \n \n", {{Read::number, kEnd}}},
+    {"EndStaysEnded", "1\n", {{Read::number, 1}, {Read::character, kLineEnd}, {Read::number, kEnd},
+                             {Read::word, kEnd}}},
+    {"NulAndHighBytes", std::string("a\0b\xff\xc3\n", 6),
+     {{Read::character, ch('a')}, {Read::character, ch(0)}, {Read::line, std::string("b\xff\xc3")}}},
+    {"NulIsNotABlank", std::string("\0 7\n", 4), {{Read::number, 0}, {Read::number, kEnd}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LineChannelReads, ::testing::ValuesIn(kCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(LineChannel, NeverFetchesPastTheLineEndItNeeds)
+{
+    Input input("12 34\nrest\n");
+    EXPECT_EQ(input.channel.readNumber(), 12);
+    EXPECT_EQ(input.taken, 6u);
+    EXPECT_EQ(input.channel.readNumber(), 34);
+    EXPECT_EQ(input.taken, 6u);
+}
+
+TEST(LineChannel, CharacterWaitsOnlyWhenBufferIsEmpty)
+{
+    Input input("5\nx\n");
+    EXPECT_EQ(input.channel.readNumber(), 5);
+    EXPECT_EQ(input.channel.readChar(), '\n');
+    EXPECT_EQ(input.taken, 2u);
+    EXPECT_EQ(input.channel.readChar(), 'x');
+    EXPECT_EQ(input.taken, 4u);
+}
+
+TEST(LineChannel, MegabyteLine)
+{
+    const std::string nick(1 << 20, 'n');
+    Input input(nick + "\n" + std::string(1 << 20, 'z') + "\n42\n");
+    EXPECT_EQ(input.channel.readLine(), nick);
+    EXPECT_EQ(input.channel.readNumber(), 0);
+    EXPECT_EQ(input.channel.readNumber(), 42);
+}
+
+}  // namespace
+}  // namespace kestro::io

@@ -1,0 +1,44 @@
+#include "session.h"
+
+#include <utility>
+
+#include "procedures.h"
+#include "screens.h"
+
+namespace kestro::testing {
+
+const std::string kSplash = "KESTRO{pause 1000} - zgadnij liczbe | guess the number{pause 1500}{clear}";
+
+const std::string kMenu = R"({attr 9}
+                ---------------------
+                         MENU        
+                =====================
+                ||SELECT | WYBIERZ ||
+                ||-----------------||
+                ||1. POLSKI        ||
+                ||2. ENGLISH       ||
+                ||3. EXIT          ||
+                ||4. ABOUT         ||
+                ||5. SCORES        ||
+                =====================
+              )";
+
+const std::string kFarewell = "{bell}Wylaczanie programu...\n{pause 2000}{exit 0}";
+
+Session::Session(std::string keys, std::string lines, long long startSeconds)
+    : backend(std::move(keys), std::move(lines), startSeconds), layer(backend)
+{
+    installConsole(layer);
+    layer.onEndOfInput(KESTROexit);
+}
+
+std::string Session::play()
+{
+    try {
+        kestro::run();
+    } catch (const ProcessEnded&) {
+    }
+    return backend.transcript();
+}
+
+}  // namespace kestro::testing
