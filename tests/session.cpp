@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "procedures.h"
@@ -39,6 +41,27 @@ std::string Session::play()
     } catch (const ProcessEnded&) {
     }
     return backend.transcript();
+}
+
+InFreshFolder::InFreshFolder() : previous_(std::filesystem::current_path().string())
+{
+    std::filesystem::current_path(folder_.path());
+}
+
+InFreshFolder::~InFreshFolder()
+{
+    std::filesystem::current_path(previous_);
+}
+
+std::string InFreshFolder::scoreFile() const
+{
+    return folder_.file("score.txt");
+}
+
+int secretAt(long long seconds, int max)
+{
+    std::srand(static_cast<unsigned>(seconds));
+    return std::rand() % max + 1;
 }
 
 }  // namespace kestro::testing

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "console/console.h"
 #include "main_state.h"
+#include "pty_process.h"
 #include "scripted_backend.h"
 
 namespace kestro::testing {
@@ -36,5 +39,24 @@ extern const std::string kSplash;
 extern const std::string kMenu;
 // The farewell that ends every run, also at the end of input.
 extern const std::string kFarewell;
+
+}  // namespace kestro::testing
+
+namespace kestro::testing {
+
+// Runs each test in a fresh empty working folder, where the program keeps its score file.
+class InFreshFolder : public ::testing::Test {
+protected:
+    InFreshFolder();
+    ~InFreshFolder() override;
+    std::string scoreFile() const;
+
+private:
+    std::string previous_;
+    TemporaryFolder folder_;
+};
+
+// The secret a game draws when its clock reads the given second.
+int secretAt(long long seconds, int max);
 
 }  // namespace kestro::testing

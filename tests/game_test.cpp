@@ -1,0 +1,214 @@
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "screens.h"
+#include "session.h"
+
+namespace kestro::testing {
+namespace {
+
+struct VariantTexts {
+    const char* name;
+    Language language;
+    Level level;
+    int max;
+    std::string promptHead;
+    std::string promptTail;
+    std::string tooBig;
+    std::string tooSmall;
+    std::string outOfRange;
+    std::string winHead;
+    std::string winTail;
+    std::string scoreLabel;
+    std::string nickPrompt;
+};
+
+void PrintTo(const VariantTexts& variant, std::ostream* out)
+{
+    *out << variant.name;
+}
+
+const VariantTexts kVariants[] = {
+    {"PolishEasy", Language::polish, Level::easy, 100, "Pomyslalem liczbe 1-100, zgadnij jaka: (to twoja ", " proba)",
+     "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
+     "SUPER udalo Ci sie!!! w ", " probie", "WYNIK:", "Twoj nick to:"},
+    {"PolishHard", Language::polish, Level::hard, 10000, "Pomyslalem liczbe 1-10000, zgadnij jaka: (to Twoja ",
+     " proba)", "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
+     "SUPER udalo Ci sie!!! za ", " razem", "WYNIK:", "Twoj nick to:"},
+    {"EnglishEasy", Language::english, Level::easy, 100,
+     "I thought a number between 1 to 100, guess what: (It's your ", " attempt)", "Its too much!",
+     "It is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt!!!", "SCORE:", "Your nick is:"},
+    {"EnglishHard", Language::english, Level::hard, 10000,
+     "I thought a number between 1 to 10000, guess what: (It's your ", " attempt)", "It's too much!",
+     "it is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt", "SCORE:", "Your nick is:"},
+};
+
+// A clock reading at which both levels draw a secret strictly inside their range, so that both
+// bounds give their hints.
+long long clockWithInnerSecrets()
+{
+    long long seconds = 1'000'000'000;
+    while (secretAt(seconds, 100) < 2 || secretAt(seconds, 100) > 99 || secretAt(seconds, 10000) < 2 ||
+           secretAt(seconds, 10000) > 9999) {
+        ++seconds;
+    }
+    return seconds;
+}
+
+const long long kClock = clockWithInnerSecrets();
+
+class GameVariant : public InFreshFolder, public ::testing::WithParamInterface<VariantTexts> {};
+
+TEST_P(GameVariant, PlaysWithItsTextsBoundsAndRecord)
+{
+    const VariantTexts& v = GetParam();
+    const int secret = secretAt(kClock, v.max);
+    const std::string max = std::to_string(v.max);
+    const std::string past = std::to_string(v.max + 1);
+    const std::string s = std::to_string(secret);
+    Session session("", "0\n-5\n" + past + "\n" + max + "\n1\nabc\n" + s + "\n\nnick\n\n", kClock);
+    session.state.hOut = console().outputHandle();
+    const std::string transcript =
+        session.run([&v](MainState& state) { playGame(state, v.language, v.level); });
+
+    const auto prompt = [&v](int attempt) {
+        return "{attr 12}" + v.promptHead + std::to_string(attempt) + v.promptTail + "\n";
+    };
+    const auto hint = [](const std::string& text) { return "{attr 5}" + text + "\n"; };
+    EXPECT_EQ(transcript, "{bell}" + prompt(1) + "{type 0}" + hint(v.outOfRange) +  //
+                              prompt(2) + "{type -5}" + hint(v.outOfRange) +        //
+                              prompt(3) + "{type " + past + "}" + hint(v.outOfRange) +
+                              prompt(4) + "{type " + max + "}" + hint(v.tooBig) +  //
+                              prompt(5) + "{type 1}" + hint(v.tooSmall) +          //
+                              prompt(6) + "{type abc}" + hint(v.outOfRange) +      //
+                              prompt(7) + "{type " + s + "}" +                     //
+                              "{attr 14}" + v.winHead + "7" + v.winTail + "\n" +   //
+                              "{type }{clear}" + v.scoreLabel + "7\n" + v.nickPrompt + "{type nick}{type }{clear}");
+    EXPECT_EQ(readFile(scoreFile()), "nick: 7\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, GameVariant, ::testing::ValuesIn(kVariants),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Plays one English easy game from the main menu, guessing the secret at once.
+std::string winAtOnce(long long clock)
+{
+    return std::to_string(secretAt(clock, 100)) + "\n";
+}
+
+// The main menu's '2' and the English menu's '1' start an English easy game; the splash has
+// moved the clock on by two seconds by then.
+class Games : public InFreshFolder {};
+
+TEST_F(Games, SecondGameInTheSameSecondDrawsTheSameSecretAndStartsAtAttemptOne)
+{
+    const long long start = 1'000'000'000;
+    const int secret = secretAt(start + 2, 100);
+    const std::string wrong = std::to_string(secret == 1 ? 2 : 1);
+    Session session("2121", wrong + "\n" + wrong + "\n" + winAtOnce(start + 2) + "\nfirst\n\n" +
+                                winAtOnce(start + 2) + "\nsecond\n\n",
+                    start);
+    const std::string transcript = session.play();
+    EXPECT_NE(transcript.find("SUPER!!! You win in 3 attempt!!!\n"), std::string::npos);
+    EXPECT_NE(transcript.find("SUPER!!! You win in 1 attempt!!!\n"), std::string::npos);
+    EXPECT_EQ(readFile(scoreFile()), "first: 3\nsecond: 1\n");
+}
+
+struct NickCase {
+    const char* name;
+    std::string afterWin;  // the lines typed after the winning guess
+    std::string record;
+};
+
+void PrintTo(const NickCase& nickCase, std::ostream* out)
+{
+    *out << nickCase.name;
+}
+
+class Nick : public InFreshFolder, public ::testing::WithParamInterface<NickCase> {};
+
+TEST_P(Nick, IsStoredAsTyped)
+{
+    Session session("", winAtOnce(kClock) + GetParam().afterWin + "\n", kClock);
+    session.run([](MainState& state) { playGame(state, Language::english, Level::easy); });
+    EXPECT_EQ(readFile(scoreFile()), GetParam().record);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nicks, Nick,
+                         ::testing::Values(NickCase{"Empty", "\n\n", ": 1\n"},
+                                           NickCase{"WithBlanks", "\n  two words  \n", "  two words  : 1\n"},
+                                           NickCase{"NonAscii", "\n\xc5\xbc\xc3\xb3\xc5\x82w\n", "\xc5\xbc\xc3\xb3\xc5\x82w: 1\n"},
+                                           // The second pause takes 'x'; the rest of its line is the nick.
+                                           NickCase{"TypedAtTheSecondPause", "xBob\n", "Bob: 1\n"},
+                                           NickCase{"OneCharacterAtTheSecondPause", "x\n", ": 1\n"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Games, NickTypedAtTheSecondPauseIsTakenWithoutWaiting)
+{
+    Session session("", winAtOnce(kClock) + "xBob\n\n", kClock);
+    const std::string transcript =
+        session.run([](MainState& state) { playGame(state, Language::english, Level::easy); });
+    EXPECT_NE(transcript.find("{type xBob}{clear}SCORE:1\nYour nick is:{type }{clear}"), std::string::npos)
+        << transcript;
+}
+
+class ScoreFile : public InFreshFolder {
+protected:
+    std::string win(const std::string& nick)
+    {
+        Session session("", winAtOnce(kClock) + "\n" + nick + "\n\n", kClock);
+        return session.run([](MainState& state) { playGame(state, Language::english, Level::easy); });
+    }
+};
+
+TEST_F(ScoreFile, FirstWinCreatesItAndTheNextAppend)
+{
+    win("ann");
+    EXPECT_EQ(readFile(scoreFile()), "ann: 1\n");
+    win("bob");
+    win("cid");
+    EXPECT_EQ(readFile(scoreFile()), "ann: 1\nbob: 1\ncid: 1\n");
+}
+
+TEST_F(ScoreFile, RecordNeverJoinsALastLineWithoutItsLineEnd)
+{
+    writeFile(scoreFile(), "old: 4");
+    win("new");
+    EXPECT_EQ(readFile(scoreFile()), "old: 4\nnew: 1\n");
+}
+
+TEST_F(ScoreFile, FileStreamFailedEarlierStillWritesTheRecord)
+{
+    Session session("", winAtOnce(kClock) + "\nann\n\n", kClock);
+    session.state.file.open("missing-file.txt", std::ios::in);
+    ASSERT_TRUE(session.state.file.fail());
+    session.run([](MainState& state) { playGame(state, Language::english, Level::easy); });
+    EXPECT_EQ(readFile(scoreFile()), "ann: 1\n");
+}
+
+TEST_F(ScoreFile, UnwritableLocationIsPassedOverQuietly)
+{
+    const std::string normal = win("ann");
+    ASSERT_EQ(::unlink(scoreFile().c_str()), 0);
+    ASSERT_EQ(::mkdir(scoreFile().c_str(), 0755), 0);
+    EXPECT_EQ(win("ann"), normal);
+}
+
+TEST_F(ScoreFile, ReadOnlyFolderIsPassedOverQuietly)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which may write into a read-only folder";
+    }
+    const std::string folder = scoreFile().substr(0, scoreFile().rfind('/'));
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const std::string transcript = win("ann");
+    EXPECT_NE(transcript.find("Your nick is:{type ann}{type }{clear}"), std::string::npos);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(::access(scoreFile().c_str(), F_OK), -1);
+}
+
+}  // namespace
+}  // namespace kestro::testing
