@@ -8,17 +8,17 @@ namespace kestro {
 const MainMenuLines& mainMenuLines()
 {
     static constexpr MainMenuLines kMainMenu{{
-    "                ---------------------",
-    "                         MENU        ",
-    "                =====================",
-    "                ||SELECT | WYBIERZ ||",
-    "                ||-----------------||",
-    "                ||1. POLSKI        ||",
-    "                ||2. ENGLISH       ||",
-    "                ||3. EXIT          ||",
-    "                ||4. ABOUT         ||",
-    "                ||5. SCORES        ||",
-    "                =====================",
+        "                ---------------------",
+        "                         MENU        ",
+        "                =====================",
+        "                ||SELECT | WYBIERZ ||",
+        "                ||-----------------||",
+        "                ||1. POLSKI        ||",
+        "                ||2. ENGLISH       ||",
+        "                ||3. EXIT          ||",
+        "                ||4. ABOUT         ||",
+        "                ||5. SCORES        ||",
+        "                =====================",
     }};
     return kMainMenu;
 }
