@@ -1,11 +1,11 @@
 #include "console/console.h"
-#include "console/terminal_backend.h"
+#include "console/platform_backend.h"
 #include "screens.h"
 
 int main()
 {
-    kestro::io::TerminalBackend terminal;
-    kestro::io::Console console(terminal);
+    kestro::io::PlatformBackend platform;
+    kestro::io::Console console(platform);
     kestro::installConsole(console);
     kestro::run();
 }

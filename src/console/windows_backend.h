@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "console/backend.h"
+
+namespace kestro::io {
+
+// The console on Windows. Colours are text attributes of the output handle and clears fill the
+// screen buffer, both through the console API, which does nothing when standard output is not a
+// console. Keys are read unechoed straight from the console, extended keys as a prefix code then
+// the key's code; lines use the console's own line editing. When standard input is not a
+// console, keys and lines are taken in turn from the one byte stream, so a piped script plays
+// like typing. Input is read as a text stream: a line end typed or piped as CR LF arrives as LF
+// and Ctrl-Z ends the input; every LF written goes out as CR LF.
+class WindowsBackend final : public Backend {
+public:
+    WindowsBackend();
+
+    void write(std::string_view text) override;
+    void bell() override;
+    void setAttribute(int attribute) override;
+    void clearScreen() override;
+    int readKeyByte() override;
+    int readKeyByteSoon() override;
+    int readLineByte() override;
+    void pause(int milliseconds) override;
+    long long nowSeconds() override;
+    [[noreturn]] void endProcess(int status) override;
+
+private:
+    // Reads more input into the buffer; false at the end of input.
+    bool fill();
+    // True if a read would not block for longer than timeoutMs.
+    bool inputArrivesWithin(int timeoutMs);
+    int nextByte();
+
+    void* input_;   // the standard handles, kept untyped so this header stays free of windows.h
+    void* output_;
+    bool inputIsConsole_;
+    std::array<char, 4096> buffer_{};
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace kestro::io
