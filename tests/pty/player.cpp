@@ -64,6 +64,44 @@ const Variant& englishEasy()
 const Connection kTerminal{"\r", readyWhenInKeyMode, onTerminal};
 const Connection kPipe{"\n", readyAtOnce, piped};
 
+std::optional<std::size_t> waitForFirstMenu(DrivenProgram& program, const Connection& via)
+{
+    const auto end = program.waitFor(via.shown(kMainMenu), 10s);
+    if (!end || !via.readyForKey(program)) {
+        return std::nullopt;
+    }
+    return end;
+}
+
+Hint hintFor(const Variant& variant, int guess, int secret)
+{
+    if (guess == secret) {
+        return Hint::win;
+    }
+    if (guess > secret && guess <= variant.max) {
+        return Hint::tooBig;
+    }
+    if (guess < secret && guess >= 1) {
+        return Hint::tooSmall;
+    }
+    return Hint::outOfRange;
+}
+
+std::string answerText(const Variant& variant, Hint hint, int attempt)
+{
+    switch (hint) {
+    case Hint::tooBig:
+        return kHintColour + variant.tooBig + "\n";
+    case Hint::tooSmall:
+        return kHintColour + variant.tooSmall + "\n";
+    case Hint::outOfRange:
+        return kHintColour + variant.outOfRange + "\n";
+    case Hint::win:
+        break;
+    }
+    return kWinColour + variant.winLine(attempt) + "\n";
+}
+
 std::optional<PlayedGame> playByHalving(DrivenProgram& program, const Variant& variant, const Connection& via,
                                         std::size_t from, std::chrono::milliseconds timeout)
 {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ struct Variant {
     const std::string& menu() const;
 };
 
+// Names a variant in test reports.
+inline void PrintTo(const Variant& variant, std::ostream* out)
+{
+    *out << variant.name;
+}
+
 const std::array<Variant, 4>& variants();
 const Variant& englishEasy();
 
@@ -48,11 +55,20 @@ struct Connection {
 extern const Connection kTerminal;
 extern const Connection kPipe;
 
+// Waits for the first main menu and for the program to be ready for its key; gives the position
+// just past the menu, or nullopt.
+std::optional<std::size_t> waitForFirstMenu(DrivenProgram& program, const Connection& via);
+
 enum class Hint { tooBig, tooSmall, outOfRange, win };
 struct Guess {
     int value;
     Hint hint;
 };
+// What a game answers a guess, as the rules say, given its secret.
+Hint hintFor(const Variant& variant, int guess, int secret);
+// The text of that answer after the given attempt, with its colour mark and line end.
+std::string answerText(const Variant& variant, Hint hint, int attempt);
+
 struct PlayedGame {
     std::vector<Guess> guesses;  // in order; the last one won
     std::size_t end;             // just past the win line in the program's output
