@@ -73,6 +73,14 @@ std::optional<std::size_t> waitForFirstMenu(DrivenProgram& program, const Connec
     return end;
 }
 
+bool waitForScreen(DrivenProgram& program, const Connection& via, const std::string& text, std::size_t from,
+                   std::chrono::milliseconds timeout)
+{
+    const std::string shown = via.shown(text);
+    program.waitUntil([&] { return program.output().size() >= from + shown.size(); }, timeout);
+    return program.output().compare(from, std::string::npos, shown) == 0;
+}
+
 Hint hintFor(const Variant& variant, int guess, int secret)
 {
     if (guess == secret) {

@@ -59,6 +59,11 @@ extern const Connection kPipe;
 // just past the menu, or nullopt.
 std::optional<std::size_t> waitForFirstMenu(DrivenProgram& program, const Connection& via);
 
+// Waits until the output from position from on is text, exactly (a text of screens.h, with
+// its marks); false if other output came or the time ran out.
+bool waitForScreen(DrivenProgram& program, const Connection& via, const std::string& text, std::size_t from,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
 enum class Hint { tooBig, tooSmall, outOfRange, win };
 struct Guess {
     int value;
