@@ -97,31 +97,21 @@ INSTANTIATE_TEST_SUITE_P(OnATerminal, EachVariant, ::testing::ValuesIn(variants(
 
 TEST(ScoreBoard, ShowsTheRecordOfAWinJustPlayed)
 {
-    const Variant& variant = englishEasy();
     TemporaryFolder folder;
     PtyProcess game(KESTRO_BINARY, folder.path());
-    const auto menuEnd = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(menuEnd) << game.output();
-    game.send("2");
-    ASSERT_TRUE(game.waitForKeyMode(5s));
-    game.send("1");
-    const auto played = playByHalving(game, variant, kTerminal, *menuEnd);
-    ASSERT_TRUE(played) << game.output();
-    game.send("\r");
-    ASSERT_TRUE(game.waitFor(variant.nickPrompt, 5s, played->end));
-    game.send("Ala\r\r");
-    const auto backAtTheMenu = game.waitFor(onTerminal(kMainMenu), 5s, played->end);
-    ASSERT_TRUE(backAtTheMenu && game.waitForKeyMode(5s)) << game.output();
+    auto from = waitForFirstMenu(game, kTerminal);
+    ASSERT_TRUE(from) << game.output();
+    const auto attempts = winAGame(game, kTerminal, "Ala", *from);
+    ASSERT_TRUE(attempts) << game.output();
 
+    const std::size_t backAtTheMenu = *from;
     game.send("5");
-    const auto board = game.waitFor(onTerminal(kQuestion), 5s, *backAtTheMenu);
-    ASSERT_TRUE(board) << game.output();
-    const std::string record = "Ala: " + std::to_string(played->guesses.size());
-    EXPECT_EQ(game.output().substr(*backAtTheMenu),
-              onTerminal(kClearMark + "\a" + kClearMark + record + "\n" + std::string(9, '\n') + kQuestion));
+    const std::string record = "Ala: " + std::to_string(*attempts);
+    const std::string board = kClearMark + "\a" + kClearMark + record + "\n" + std::string(9, '\n') + kQuestion;
+    ASSERT_TRUE(waitForScreen(game, kTerminal, board, backAtTheMenu)) << game.output().substr(backAtTheMenu);
     game.send("2\r");
-    ASSERT_TRUE(game.waitFor(onTerminal(kMainMenu), 5s, *board)) << game.output();
-    EXPECT_EQ(game.output().substr(*board), onTerminal(echoed("2") + kClearMark + kMainMenu));
+    EXPECT_TRUE(waitForScreen(game, kTerminal, board + echoed("2") + kClearMark + kMainMenu, backAtTheMenu))
+        << game.output().substr(backAtTheMenu);
 }
 
 // One copy of the program on pipes winning its games one after another.
@@ -136,20 +126,17 @@ CopyResult winGames(const std::string& folder, int copy, int games)
     PipeProcess program(KESTRO_BINARY, folder);
     auto from = waitForFirstMenu(program, kPipe);
     for (int game = 0; game < games && from; ++game) {
-        program.send("21");
-        const auto played = playByHalving(program, englishEasy(), kPipe, *from);
-        if (!played) {
+        char nick[32];
+        std::snprintf(nick, sizeof nick, "copy%02d-game%02d", copy, game);
+        const auto attempts = winAGame(program, kPipe, nick, *from);
+        if (!attempts) {
             result.failure = "game " + std::to_string(game) + " did not go as expected";
             return result;
         }
-        result.attempts.push_back(static_cast<int>(played->guesses.size()));
-        char nick[32];
-        std::snprintf(nick, sizeof nick, "copy%02d-game%02d", copy, game);
-        program.send(std::string("\n") + nick + "\n\n");
-        from = program.waitFor(piped(kMainMenu), 10s, played->end);
+        result.attempts.push_back(*attempts);
     }
     if (!from) {
-        result.failure = "the menu did not come back";
+        result.failure = "the first menu did not come";
         return result;
     }
     program.send("3");

@@ -145,6 +145,33 @@ std::optional<PlayedGame> playByHalving(DrivenProgram& program, const Variant& v
     return std::nullopt;
 }
 
+std::optional<int> winAGame(DrivenProgram& program, const Connection& via, const std::string& nick,
+                            std::size_t& from)
+{
+    const Variant& variant = englishEasy();
+    program.send(std::string(1, variant.languageKey));
+    if (!program.waitFor(via.shown(variant.menu().substr(variant.menu().size() - 40)), 10s, from) ||
+        !via.readyForKey(program)) {
+        return std::nullopt;
+    }
+    program.send(std::string(1, variant.levelKey));
+    const auto played = playByHalving(program, variant, via, from);
+    if (!played) {
+        return std::nullopt;
+    }
+    program.send(via.enter);
+    if (!program.waitFor(variant.nickPrompt, 10s, played->end)) {
+        return std::nullopt;
+    }
+    program.send(nick + std::string(via.enter) + std::string(via.enter));
+    const auto backAtTheMenu = program.waitFor(via.shown(kMainMenu), 10s, played->end);
+    if (!backAtTheMenu || !via.readyForKey(program)) {
+        return std::nullopt;
+    }
+    from = *backAtTheMenu;
+    return static_cast<int>(played->guesses.size());
+}
+
 int secretAt(long long second, int max)
 {
     std::srand(static_cast<unsigned>(second));

@@ -84,6 +84,11 @@ struct PlayedGame {
 std::optional<PlayedGame> playByHalving(DrivenProgram& program, const Variant& variant, const Connection& via,
                                         std::size_t from, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// From the main menu (ready for its key), wins an English easy game by halving and enters nick.
+// Gives the attempts it took and sets from just past the main menu that comes back.
+std::optional<int> winAGame(DrivenProgram& program, const Connection& via, const std::string& nick,
+                            std::size_t& from);
+
 // The secret a game draws when it starts the generator at the given second of the clock.
 int secretAt(long long second, int max);
 
