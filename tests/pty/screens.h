@@ -20,10 +20,8 @@ inline const std::string kWinColour = "\x14";
 // Both splash texts, on one line.
 inline const std::string kSplash = "KESTRO - zgadnij liczbe | guess the number";
 
-// The main menu from its colour to its cursor.
-inline const std::string kMainMenu = kMenuColour + R"(
-                ---------------------
-                         MENU        
+// The main menu's lines under its top rule, shared with the hint screen's imitation.
+inline const std::string kMenuBody = R"(                         MENU        
                 =====================
                 ||SELECT | WYBIERZ ||
                 ||-----------------||
@@ -33,7 +31,11 @@ inline const std::string kMainMenu = kMenuColour + R"(
                 ||4. ABOUT         ||
                 ||5. SCORES        ||
                 =====================
-              )";
+)";
+
+// The main menu from its colour to its cursor.
+inline const std::string kMainMenu =
+    kMenuColour + "\n                ---------------------\n" + kMenuBody + "              ";
 
 // The difficulty menus from their bell to their cursor.
 inline const std::string kPolishMenu = "\a" R"(
@@ -66,6 +68,7 @@ inline const std::string kEnglishMenu = "\a\f" R"(
 inline const std::string kAbout =
     "\a\fKESTRO 2016-12-18 by the KESTRO team\n\n   ~~KESTRO team - creator of the program KESTRO~~";
 
+// The main menu's message for a key it does not know.
 inline const std::string kInvalidKey = "Nie ma takiej opcji w menu | There is no such option in the menu";
 
 // The exit routine, which ends every run.
@@ -88,23 +91,8 @@ inline const std::string kQuestion = R"(7---------------------------------.
 
 inline const std::string kNoSuchAnswer = "Nie ma takiej opcji w menu|There is no such options in menu;\n";
 
-// The hint screen from its clear to its imitation of the main menu, and its hint.
-inline const std::string kHintMenu = kClearMark + kMenuColour + R"(
-                ----------------good!
-                         MENU        
-                =====================
-                ||SELECT | WYBIERZ ||
-                ||-----------------||
-                ||1. POLSKI        ||
-                ||2. ENGLISH       ||
-                ||3. EXIT          ||
-                ||4. ABOUT         ||
-                ||5. SCORES        ||
-                =====================
-)";
-
-inline const std::string kHintText =
-    " 1menu=#, #menu=7, wait...  and enter comands: inf, showacat, bomb, pozdrowienia";
+// The hint screen from its clear to its imitation of the main menu.
+inline const std::string kHintMenu = kClearMark + kMenuColour + "\n                ----------------good!\n" + kMenuBody;
 
 // What the greet extra writes.
 inline const std::string kGreeting = "greetings from creator of the program KESTRO :)\n";
