@@ -123,13 +123,14 @@ std::optional<PlayedGame> playByHalving(DrivenProgram& program, const Variant& v
         }
         const int guess = low + (high - low) / 2;
         program.send(std::to_string(guess) + std::string(via.enter));
+        // In the order of Hint.
         const auto answer = program.waitForAny(
-            {variant.winLine(attempt), variant.tooBig, variant.tooSmall, variant.outOfRange}, timeout, *prompted);
+            {variant.tooBig, variant.tooSmall, variant.outOfRange, variant.winLine(attempt)}, timeout, *prompted);
         if (!answer) {
             return std::nullopt;
         }
         game.end = answer->end;
-        const Hint hint = static_cast<Hint>(answer->which == 0 ? 3 : answer->which - 1);
+        const auto hint = static_cast<Hint>(answer->which);
         game.guesses.push_back({guess, hint});
         if (hint == Hint::win) {
             return game;
