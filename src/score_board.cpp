@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "screens.h"
@@ -56,8 +57,14 @@ void scoreBoard(MainState& state)
     console().clearScreen();
     std::array<std::string, kShownRecords> line;
 
-    state.file.open("score.txt", std::ios::in);
-    if (!state.file.good()) {
+    // Only a plain file is read: a device or a pipe of that name (a link to /dev/full, say) could
+    // feed the board one endless line, and a folder holds no records.
+    std::error_code notThere;
+    const bool plainFile = std::filesystem::is_regular_file("score.txt", notThere);
+    if (plainFile) {
+        state.file.open("score.txt", std::ios::in);
+    }
+    if (!plainFile || !state.file.good()) {
         console().write(" Program nie odnalazl pliku lub brak wynikow|Program doesn't find file or no results");
         console().pause(1100);
         console().clearScreen();

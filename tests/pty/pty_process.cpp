@@ -1,5 +1,6 @@
 #include "pty_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@ namespace kestro::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -28,112 +32,307 @@ using Clock = std::chrono::steady_clock;
 
 int remainingMs(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void makePipe(int ends[2])
+{
+    // Close-on-exec, so that copies started by other threads of a test never hold them open.
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+}
+
+// In a freshly forked child: the state a program started from a shell has, then the program.
+// Only calls that are safe between fork and exec.
+[[noreturn]] void execProgram(const char* program, const char* workingDirectory)
+{
+    if (chdir(workingDirectory) != 0) {
+        _exit(127);
+    }
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTOU, SIGTTIN, SIGPIPE, SIGCONT}) {
+        std::signal(signalNumber, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A test that ends the program by SIGQUIT wants its status, not a core file.
+    const struct rlimit noCore {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// Ends the calling process the way status says another one ended.
+[[noreturn]] void endAs(int status)
+{
+    if (WIFSIGNALED(status)) {
+        const int signalNumber = WTERMSIG(status);
+        std::signal(signalNumber, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signalNumber);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        kill(getpid(), signalNumber);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
 }  // namespace
 
-PtyProcess::PtyProcess(const std::string& program, const std::string& workingDirectory)
+DrivenProgram::DrivenProgram()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        fail("posix_openpt");
-    }
-    const std::string slaveName = ptsname(master_);
-    pid_ = fork();
-    if (pid_ < 0) {
-        fail("fork");
-    }
-    if (pid_ == 0) {
-        setsid();
-        const int slave = open(slaveName.c_str(), O_RDWR);
-        if (slave < 0) {
-            _exit(127);
-        }
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-        if (slave > STDERR_FILENO) {
-            close(slave);
-        }
-        close(master_);
-        if (chdir(workingDirectory.c_str()) != 0) {
-            _exit(127);
-        }
-        // The test runner may have changed these; the program must start as from a shell.
-        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE}) {
-            std::signal(signalNumber, SIG_DFL);
-        }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // A program that ends while it is being fed must not end the test with it.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
-PtyProcess::~PtyProcess()
+DrivenProgram::~DrivenProgram()
 {
-    if (!status_) {
+    if (!status_ && pid_ > 0) {
         kill(pid_, SIGKILL);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        while (waitpid(waited_, &status, 0) < 0 && errno == EINTR) {
+        }
     }
-    close(master_);
-}
-
-void PtyProcess::send(std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(master_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (input_ >= 0 && input_ != outputFd_) {
+        close(input_);
+    }
+    if (outputFd_ >= 0) {
+        close(outputFd_);
     }
 }
 
-bool PtyProcess::readSome(std::chrono::milliseconds timeout)
+void DrivenProgram::started(int inputFd, int outputFd, pid_t program, pid_t waited)
 {
-    struct pollfd terminal {};
-    terminal.fd = master_;
-    terminal.events = POLLIN;
-    const int ready = poll(&terminal, 1, static_cast<int>(timeout.count()));
-    if (ready <= 0) {
-        return ready == 0 || errno == EINTR;
+    input_ = inputFd;
+    outputFd_ = outputFd;
+    pid_ = program;
+    waited_ = waited;
+    fcntl(input_, F_SETFL, fcntl(input_, F_GETFL) | O_NONBLOCK);
+    fcntl(outputFd_, F_SETFL, fcntl(outputFd_, F_GETFL) | O_NONBLOCK);
+}
+
+void DrivenProgram::closeInputDescriptor()
+{
+    if (input_ >= 0 && input_ != outputFd_) {
+        close(input_);
+        input_ = -1;
+    }
+}
+
+long DrivenProgram::readSome(milliseconds timeout)
+{
+    if (!outputOpen_) {
+        return -1;
+    }
+    struct pollfd output {};
+    output.fd = outputFd_;
+    output.events = POLLIN;
+    if (poll(&output, 1, static_cast<int>(timeout.count())) <= 0) {
+        return 0;
     }
     char buffer[65536];
-    const ssize_t got = read(master_, buffer, sizeof buffer);
-    if (got <= 0) {
-        return got < 0 && errno == EINTR;  // EIO: every slave side is closed
+    const ssize_t got = read(outputFd_, buffer, sizeof buffer);
+    if (got > 0) {
+        output_.append(buffer, static_cast<std::size_t>(got));
+        return static_cast<long>(got);
     }
-    output_.append(buffer, static_cast<std::size_t>(got));
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+        return 0;
+    }
+    // End of file on a pipe, EIO on a terminal whose every program side is closed.
+    outputOpen_ = false;
+    return -1;
+}
+
+bool DrivenProgram::send(std::string_view bytes, milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!bytes.empty()) {
+        if (input_ < 0 || Clock::now() >= deadline) {
+            return false;
+        }
+        struct pollfd input {};
+        input.fd = input_;
+        input.events = POLLOUT;
+        if (poll(&input, 1, std::min(20, remainingMs(deadline))) > 0 && (input.revents & POLLOUT) != 0) {
+            const ssize_t written = write(input_, bytes.data(), bytes.size());
+            if (written > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(written));
+            } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+                return false;
+            }
+        } else if ((input.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            return false;
+        }
+        // Take the program's output meanwhile, so it is never blocked writing while we write.
+        while (readSome(milliseconds(0)) > 0) {
+        }
+    }
     return true;
 }
 
-std::optional<std::size_t> PtyProcess::waitFor(std::string_view needle, std::chrono::milliseconds timeout,
-                                               std::size_t from)
+std::optional<std::size_t> DrivenProgram::waitFor(std::string_view needle, milliseconds timeout, std::size_t from)
+{
+    const auto arrival = waitForAny({std::string(needle)}, timeout, from);
+    if (!arrival) {
+        return std::nullopt;
+    }
+    return arrival->end;
+}
+
+std::optional<DrivenProgram::Arrival> DrivenProgram::waitForAny(const std::vector<std::string>& needles,
+                                                                milliseconds timeout, std::size_t from)
 {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        const std::size_t found = output_.find(needle, from);
-        if (found != std::string::npos) {
-            return found + needle.size();
+        std::optional<Arrival> first;
+        std::size_t firstAt = std::string::npos;
+        for (std::size_t which = 0; which < needles.size(); ++which) {
+            const std::size_t found = output_.find(needles[which], from);
+            if (found < firstAt) {
+                firstAt = found;
+                first = Arrival{which, found + needles[which].size()};
+            }
         }
-        if (Clock::now() >= deadline || !readSome(std::chrono::milliseconds(remainingMs(deadline)))) {
+        if (first) {
+            return first;
+        }
+        if (Clock::now() >= deadline || readSome(milliseconds(remainingMs(deadline))) < 0) {
             return std::nullopt;
         }
     }
 }
 
-void PtyProcess::collectFor(std::chrono::milliseconds duration)
+void DrivenProgram::collectFor(milliseconds duration)
 {
     const auto deadline = Clock::now() + duration;
-    while (Clock::now() < deadline && readSome(std::chrono::milliseconds(remainingMs(deadline)))) {
+    while (Clock::now() < deadline && readSome(milliseconds(remainingMs(deadline))) >= 0) {
     }
 }
+
+void DrivenProgram::signal(int signalNumber)
+{
+    kill(pid_, signalNumber);
+}
+
+char DrivenProgram::runState() const
+{
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return 0;
+    }
+    // "pid (name) S ...": the name may hold anything, so look past its last ')'.
+    const std::size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() ? line[nameEnd + 2] : 0;
+}
+
+bool DrivenProgram::waitUntil(const std::function<bool()>& condition, milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        if (readSome(milliseconds(std::min(10, remainingMs(deadline)))) < 0) {
+            usleep(10000);
+        }
+    }
+    return true;
+}
+
+std::optional<int> DrivenProgram::waitForExit(milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!status_) {
+        int status = 0;
+        if (waitpid(waited_, &status, WNOHANG) == waited_) {
+            status_ = status;
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        // Keep draining the output so the program is never blocked on it.
+        if (readSome(milliseconds(std::min(20, remainingMs(deadline)))) < 0) {
+            usleep(10000);
+        }
+    }
+    // What it wrote last may still be on its way.
+    while (readSome(milliseconds(50)) > 0) {
+    }
+    return status_;
+}
+
+PtyProcess::PtyProcess(const std::string& program, const std::string& workingDirectory)
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        fail("posix_openpt");
+    }
+    const std::string slaveName = ptsname(master_);
+    int report[2];
+    makePipe(report);
+    // A keeper process leads the terminal's session and waits for the program, which runs in a
+    // process group of its own in the terminal's foreground. So, as under a shell, the program's
+    // group is not orphaned and Ctrl-Z stops it; the keeper passes its end on as its own.
+    const pid_t keeper = fork();
+    if (keeper < 0) {
+        fail("fork");
+    }
+    if (keeper == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setsid();
+        const int slave = open(slaveName.c_str(), O_RDWR);
+        if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) {
+            _exit(127);
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            setpgid(0, 0);
+            std::signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(slave, getpid());
+            dup2(slave, STDIN_FILENO);
+            dup2(slave, STDOUT_FILENO);
+            dup2(slave, STDERR_FILENO);
+            if (slave > STDERR_FILENO) {
+                close(slave);
+            }
+            execProgram(program.c_str(), workingDirectory.c_str());
+        }
+        if (child < 0) {
+            _exit(127);
+        }
+        setpgid(child, child);
+        tcsetpgrp(slave, child);
+        close(slave);
+        if (write(report[1], &child, sizeof child) != static_cast<ssize_t>(sizeof child)) {
+            _exit(127);
+        }
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR) {
+                _exit(127);
+            }
+        }
+        endAs(status);
+    }
+    close(report[1]);
+    pid_t child = -1;
+    ssize_t got = 0;
+    do {
+        got = read(report[0], &child, sizeof child);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got != static_cast<ssize_t>(sizeof child)) {
+        fail("starting the program on its terminal");
+    }
+    started(master_, master_, child, keeper);
+}
+
+PtyProcess::~PtyProcess() = default;
 
 struct termios PtyProcess::settings() const
 {
@@ -143,31 +342,39 @@ struct termios PtyProcess::settings() const
     return current;
 }
 
-void PtyProcess::signal(int signalNumber)
+bool PtyProcess::inKeyMode() const
 {
-    kill(pid_, signalNumber);
+    const struct termios current = settings();
+    return (current.c_lflag & (ECHO | ICANON)) == 0;
 }
 
-std::optional<int> PtyProcess::waitForExit(std::chrono::milliseconds timeout)
+bool PtyProcess::waitForKeyMode(milliseconds timeout)
 {
-    const auto deadline = Clock::now() + timeout;
-    while (!status_) {
-        int status = 0;
-        const pid_t ended = waitpid(pid_, &status, WNOHANG);
-        if (ended == pid_) {
-            status_ = status;
-            break;
-        }
-        if (Clock::now() >= deadline) {
-            return std::nullopt;
-        }
-        // Keep draining the terminal so the program is never blocked on its output.
-        if (!readSome(std::chrono::milliseconds(std::min(20, remainingMs(deadline))))) {
-            usleep(10000);
-        }
+    return waitUntil([this] { return inKeyMode(); }, timeout);
+}
+
+PipeProcess::PipeProcess(const std::string& program, const std::string& workingDirectory, Input input)
+{
+    int toChild[2];
+    int fromChild[2];
+    makePipe(toChild);
+    makePipe(fromChild);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        fail("fork");
     }
-    collectFor(std::chrono::milliseconds(0));
-    return status_;
+    if (pid == 0) {
+        if (input == Input::closed) {
+            close(STDIN_FILENO);
+        } else {
+            dup2(toChild[0], STDIN_FILENO);
+        }
+        dup2(fromChild[1], STDOUT_FILENO);
+        execProgram(program.c_str(), workingDirectory.c_str());
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    started(toChild[1], fromChild[0], pid, pid);
 }
 
 bool sameSettings(const struct termios& a, const struct termios& b)
@@ -178,7 +385,7 @@ bool sameSettings(const struct termios& a, const struct termios& b)
 
 struct termios freshTerminalSettings()
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         fail("posix_openpt");
     }
@@ -189,83 +396,19 @@ struct termios freshTerminalSettings()
 }
 
 PipedRun runPiped(const std::string& program, const std::string& workingDirectory, const std::string& input,
-                  std::chrono::milliseconds timeout)
+                  milliseconds timeout)
 {
-    int toChild[2];
-    int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
-        fail("pipe");
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        fail("fork");
-    }
-    if (pid == 0) {
-        dup2(toChild[0], STDIN_FILENO);
-        dup2(fromChild[1], STDOUT_FILENO);
-        close(toChild[0]);
-        close(toChild[1]);
-        close(fromChild[0]);
-        close(fromChild[1]);
-        if (chdir(workingDirectory.c_str()) != 0) {
-            _exit(127);
-        }
-        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE}) {
-            std::signal(signalNumber, SIG_DFL);
-        }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    fcntl(toChild[1], F_SETFL, O_NONBLOCK);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    PipedRun run{"", -1};
-    std::size_t sent = 0;
-    int writeEnd = toChild[1];
-    if (input.empty()) {
-        close(writeEnd);
-        writeEnd = -1;
-    }
     const auto deadline = Clock::now() + timeout;
-    bool outputOpen = true;
-    while (outputOpen && Clock::now() < deadline) {
-        struct pollfd fds[2] = {{fromChild[0], POLLIN, 0}, {writeEnd, POLLOUT, 0}};
-        poll(fds, writeEnd >= 0 ? 2 : 1, std::min(100, remainingMs(deadline)));
-        if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
-            char buffer[65536];
-            const ssize_t got = read(fromChild[0], buffer, sizeof buffer);
-            if (got > 0) {
-                run.output.append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0) {
-                outputOpen = false;
-            }
-        }
-        if (writeEnd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t written = write(writeEnd, input.data() + sent, input.size() - sent);
-            if (written > 0) {
-                sent += static_cast<std::size_t>(written);
-            }
-            if (sent == input.size() || (written < 0 && errno != EAGAIN)) {
-                close(writeEnd);
-                writeEnd = -1;
-            }
-        }
-    }
-    if (writeEnd >= 0) {
-        close(writeEnd);
-    }
-    close(fromChild[0]);
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid) {
-        if (outputOpen) {
-            kill(pid, SIGKILL);
-        }
-        waitpid(pid, &status, 0);
-    }
-    run.status = status;
-    return run;
+    PipeProcess run(program, workingDirectory);
+    run.send(input, timeout);
+    run.closeInput();
+    const auto status = run.waitForExit(milliseconds(remainingMs(deadline)));
+    return PipedRun{run.output(), status ? *status : -1};
+}
+
+bool exitedWithZero(std::optional<int> status)
+{
+    return status && *status >= 0 && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 TemporaryFolder::TemporaryFolder()
@@ -280,8 +423,13 @@ TemporaryFolder::TemporaryFolder()
 TemporaryFolder::~TemporaryFolder()
 {
     std::error_code ignored;
-    // A test may have made the folder read-only; it must still go.
+    // A test may have taken the rights away from the folder or a file in it; they must go all the same.
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
+        if (!entry.is_symlink(ignored)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+        }
+    }
     std::filesystem::remove_all(path_, ignored);
 }
 

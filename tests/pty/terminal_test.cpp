@@ -1,19 +1,16 @@
-#include <csignal>
 #include <string>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "pty_process.h"
+#include "screens.h"
 
 namespace kestro::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kMenuCursor = "                =====================\r\n              ";
-
-// The program on a terminal, waiting at its first main menu.
+// The program on a terminal, waiting at its first main menu for a key.
 struct AtTheMenu : ::testing::Test {
     TemporaryFolder folder;
     struct termios before = freshTerminalSettings();
@@ -22,21 +19,29 @@ struct AtTheMenu : ::testing::Test {
 
     void SetUp() override
     {
-        const auto end = game.waitFor(kMenuCursor, 10s);
+        const auto end = game.waitFor(onTerminal(kMainMenu), 10s);
         ASSERT_TRUE(end) << game.output();
         menuEnd = *end;
+        ASSERT_TRUE(game.waitForKeyMode(5s));
     }
 };
-
-bool exitedWithZero(std::optional<int> status)
-{
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
 
 TEST_F(AtTheMenu, MenuArrivesInBrightBlue)
 {
     EXPECT_NE(game.output().find("\x1b[0;94m\r\n                ---------------------\r\n"), std::string::npos)
         << game.output();
+    EXPECT_EQ(game.output(), onTerminal(kSplash + kClearMark + kMainMenu));
+}
+
+TEST_F(AtTheMenu, AKeyIsNotEchoedAndEnterEndsAboutBackAtTheMenu)
+{
+    game.send("4");
+    const auto about = game.waitFor("creator of the program KESTRO~~", 5s, menuEnd);
+    ASSERT_TRUE(about) << game.output();
+    EXPECT_EQ(game.output().substr(menuEnd), onTerminal(kClearMark + kAbout));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(onTerminal(kMainMenu), 5s, *about)) << game.output();
+    EXPECT_EQ(game.output().substr(menuEnd), onTerminal(kClearMark + kAbout + echoed("") + kClearMark + kMainMenu));
 }
 
 TEST_F(AtTheMenu, ExitKeyEndsWithStatusZeroAndTheSettingsAsBefore)
@@ -44,6 +49,7 @@ TEST_F(AtTheMenu, ExitKeyEndsWithStatusZeroAndTheSettingsAsBefore)
     game.send("3");
     EXPECT_TRUE(game.waitFor("Wylaczanie programu...", 5s, menuEnd));
     EXPECT_TRUE(exitedWithZero(game.waitForExit(10s)));
+    EXPECT_EQ(game.output().substr(menuEnd), onTerminal(kClearMark + kFarewell));
     EXPECT_TRUE(sameSettings(game.settings(), before));
 }
 

@@ -1,0 +1,163 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "case_names.h"
+#include "player.h"
+#include "pty_process.h"
+#include "screens.h"
+
+// Hostile score files under the real program on a terminal: the board shows each line made
+// harmless, nothing of the file drives the terminal, and a win after it never glues its
+// record to an old line.
+namespace kestro::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+enum class Kind {
+    contents,    // a plain file holding the contents
+    folder,      // a folder named score.txt
+    unreadable,  // a plain file with no rights at all
+    fullDevice,  // a link to /dev/full
+};
+
+struct HostileFile {
+    const char* name;
+    Kind kind;
+    std::string contents;
+};
+
+void PrintTo(const HostileFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+std::string garbage()
+{
+    std::string bytes;
+    unsigned state = 2016;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += static_cast<char>((state >> 16) & 0xff);
+    }
+    return bytes;
+}
+
+// A line of the file as the board may show it: without the CR of a CR LF line end, and with a
+// '?' for every control character.
+std::string harmless(std::string line)
+{
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127) {
+            c = '?';
+        }
+    }
+    return line;
+}
+
+// The board's ten slots for a file: its first ten lines, a last one without a line end too.
+std::string boardLines(const std::string& contents)
+{
+    std::string shown;
+    std::size_t start = 0;
+    int lines = 0;
+    for (; lines < 10 && start < contents.size(); ++lines) {
+        const std::size_t end = std::min(contents.find('\n', start), contents.size());
+        shown += harmless(contents.substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
+    return shown + std::string(static_cast<std::size_t>(10 - lines), '\n');
+}
+
+const std::vector<HostileFile> kFiles = {
+    {"BinaryGarbage", Kind::contents, garbage()},
+    {"EscapeSequences", Kind::contents,
+     "\x1b[2J\x1b[H: 1\n\x1b[31mred\x1b[0m: 2\n\x1b]0;title\a: 3\n\x1b" "c: 4\ntab\there: 5\ndel\x7f: 6\n"},
+    {"CrLfLines", Kind::contents, "Ala: 3\r\nOla: 12\r\n"},
+    {"NoFinalLineEnd", Kind::contents, "Ala: 3\nOla: 12"},
+    {"FolderNamedScoreTxt", Kind::folder, ""},
+    {"UnreadableFile", Kind::unreadable, "Ala: 3\n"},
+    {"LinkToAFullDevice", Kind::fullDevice, ""},
+};
+
+struct ScoreFile : ::testing::TestWithParam<HostileFile> {};
+
+TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
+{
+    const HostileFile& hostile = GetParam();
+    TemporaryFolder folder;
+    const std::string path = folder.file("score.txt");
+    switch (hostile.kind) {
+    case Kind::contents:
+        writeFile(path, hostile.contents);
+        break;
+    case Kind::folder:
+        fs::create_directory(path);
+        break;
+    case Kind::unreadable:
+        writeFile(path, hostile.contents);
+        fs::permissions(path, fs::perms::none);
+        if (std::ifstream(path).is_open()) {
+            GTEST_SKIP() << "these tests run with rights that read a file without read permission (root)";
+        }
+        break;
+    case Kind::fullDevice:
+        fs::create_symlink("/dev/full", path);
+        break;
+    }
+
+    PtyProcess game(KESTRO_BINARY, folder.path());
+    const auto menuEnd = waitForFirstMenu(game, kTerminal);
+    ASSERT_TRUE(menuEnd) << game.output();
+    game.send("5");
+    std::string board = kClearMark + "\a" + kClearMark;
+    if (hostile.kind == Kind::contents) {
+        board += boardLines(hostile.contents) + kQuestion;
+        ASSERT_TRUE(waitForScreen(game, kTerminal, board, *menuEnd)) << game.output().substr(*menuEnd);
+        game.send("2\r");
+        board += echoed("2");
+    } else {
+        board += kNotFound;
+    }
+    board += kClearMark + kMainMenu;
+    ASSERT_TRUE(waitForScreen(game, kTerminal, board, *menuEnd)) << game.output().substr(*menuEnd);
+    ASSERT_TRUE(game.waitForKeyMode(5s));
+
+    std::size_t from = game.output().size();
+    const auto attempts = winAGame(game, kTerminal, "Ola", from);
+    ASSERT_TRUE(attempts) << game.output().substr(*menuEnd);
+    const std::string record = "Ola: " + std::to_string(*attempts) + "\n";
+    switch (hostile.kind) {
+    case Kind::contents: {
+        const bool lastLineOpen = !hostile.contents.empty() && hostile.contents.back() != '\n';
+        EXPECT_EQ(readFile(path), hostile.contents + (lastLineOpen ? "\n" : "") + record);
+        break;
+    }
+    case Kind::folder:
+        EXPECT_TRUE(fs::is_directory(path));
+        EXPECT_TRUE(fs::is_empty(path));
+        break;
+    case Kind::unreadable:
+        fs::permissions(path, fs::perms::owner_read);
+        EXPECT_EQ(readFile(path), hostile.contents);
+        break;
+    case Kind::fullDevice:
+        EXPECT_EQ(fs::read_symlink(path), "/dev/full");
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ScoreFile, ::testing::ValuesIn(kFiles), CaseName());
+
+}  // namespace
+}  // namespace kestro::testing
