@@ -171,10 +171,10 @@ TEST_F(ScoreBoard, AfterDeletingTheNextVisitFindsNothingAndTheNextWinStartsAFile
     EXPECT_EQ(readFile(scoreFile()), "bob: 1\n");
 }
 
-TEST_F(ScoreBoard, FolderNamedLikeTheFileShowsAnEmptyBoard)
+TEST_F(ScoreBoard, FolderNamedLikeTheFileIsNoScoreFile)
 {
     ASSERT_EQ(::mkdir(scoreFile().c_str(), 0755), 0);
-    EXPECT_EQ(visit("2\n"), board({}) + "{type 2}{clear}");
+    EXPECT_EQ(visit("2\n"), kNotFound);
 }
 
 }  // namespace
