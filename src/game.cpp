@@ -1,9 +1,7 @@
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
+#include "console/file_lock.h"
 #include "screens.h"
 
 namespace kestro {
@@ -92,32 +90,6 @@ const char* hintFor(const GameVariant& variant, int guess, int secret)
     return variant.outOfRange;
 }
 
-// Holds the score file's write lock while it lives. Another copy of the program may be halfway
-// through writing its record, and its last byte is then not yet a line end: looking at the last
-// byte and writing under the lock keeps such a record from being taken for a damaged last line.
-class ScoreFileLock {
-public:
-    ScoreFileLock() : descriptor_(::open("score.txt", O_WRONLY | O_APPEND | O_CLOEXEC))
-    {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        while (descriptor_ >= 0 && ::fcntl(descriptor_, F_SETLKW, &lock) == -1 && errno == EINTR) {
-        }
-    }
-    ~ScoreFileLock()
-    {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);  // which lets the lock go
-        }
-    }
-    ScoreFileLock(const ScoreFileLock&) = delete;
-    ScoreFileLock& operator=(const ScoreFileLock&) = delete;
-
-private:
-    int descriptor_;
-};
-
 // Appends one record to the score file. The record goes out in a single write to a file opened
 // for appending, so that games ending at the same moment in several copies of the program never
 // mix their records. A file whose last line lacks its line end gets one first, so the record
@@ -128,7 +100,9 @@ void appendRecord(std::fstream& file, const std::string& nick, int attempt)
     if (!file.is_open()) {
         return;
     }
-    const ScoreFileLock lock;
+    // Another copy of the program may be halfway through its own record, whose last byte is then
+    // not yet a line end: the last byte is looked at and the record written under the lock.
+    const io::FileLock lock("score.txt");
     file.clear();
     std::string record;
     if (file.seekg(-1, std::ios::end) && file.peek() != '\n') {
