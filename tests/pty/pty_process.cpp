@@ -35,12 +35,22 @@ int remainingMs(Clock::time_point deadline)
 }  // namespace
 
 PtyProcess::PtyProcess(const std::string& program, const std::string& workingDirectory)
+    : PtyProcess(std::vector<std::string>{program}, workingDirectory)
+{
+}
+
+PtyProcess::PtyProcess(const std::vector<std::string>& command, const std::string& workingDirectory)
 {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         fail("posix_openpt");
     }
     const std::string slaveName = ptsname(master_);
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
     pid_ = fork();
     if (pid_ < 0) {
         fail("fork");
@@ -66,7 +76,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::string& workingDir
         for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE}) {
             std::signal(signalNumber, SIG_DFL);
         }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execvp(arguments[0], arguments.data());
         _exit(127);
     }
 }
@@ -153,7 +163,7 @@ std::optional<int> PtyProcess::waitForExit(std::chrono::milliseconds timeout)
     const auto deadline = Clock::now() + timeout;
     while (!status_) {
         int status = 0;
-        const pid_t ended = waitpid(pid_, &status, WNOHANG);
+        const pid_t ended = wait4(pid_, &status, WNOHANG, &usage_);
         if (ended == pid_) {
             status_ = status;
             break;

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
+#include <vector>
 
 namespace kestro::testing {
 
@@ -15,6 +17,8 @@ public:
     // Starts program (no arguments) with the working directory given, on a fresh terminal in
     // its default (line editing, echo) mode. Aborts the test binary if that cannot be done.
     PtyProcess(const std::string& program, const std::string& workingDirectory);
+    // The same for a command with arguments; command[0] is looked up on PATH.
+    PtyProcess(const std::vector<std::string>& command, const std::string& workingDirectory);
     ~PtyProcess();
     PtyProcess(const PtyProcess&) = delete;
     PtyProcess& operator=(const PtyProcess&) = delete;
@@ -38,6 +42,8 @@ public:
     // Waits for the program to end, collecting its output; gives the wait status, or nullopt
     // if it is still running when the time is up.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // What the ended program used (peak memory, CPU time), once waitForExit has seen it end.
+    const struct rusage& usage() const { return usage_; }
 
 private:
     // Reads what is there within timeout; false once the terminal is closed.
@@ -46,6 +52,7 @@ private:
     int master_ = -1;
     pid_t pid_ = -1;
     std::optional<int> status_;
+    struct rusage usage_ {};
     std::string output_;
 };
 
