@@ -182,7 +182,21 @@ void openHiddenConsole(Game& game)
     expect(game.process, "\aEnter command", at, 10s);
 }
 
-void infAgainstSeq(const std::string& folder, long& infPeakKilobytes)
+// The peak memory of a C++ program that prints one line, on the same kind of terminal.
+long oneLinePeakKilobytes(const std::string& folder)
+{
+    PtyProcess oneLine(kOneLine, folder);
+    oneLine.waitForExit(5s);
+    return oneLine.usage().ru_maxrss;
+}
+
+void printPeak(const char* figure, long kilobytes, long reference)
+{
+    printRow(figure, std::to_string(kilobytes), std::to_string(reference),
+             ratioOf(static_cast<double>(kilobytes), static_cast<double>(reference)), "ratio < 1.3");
+}
+
+void infAgainstSeq(const std::string& folder)
 {
     constexpr int kRuns = 3;
     const std::string lastLine = "\r\n29999\r\n";
@@ -196,7 +210,6 @@ void infAgainstSeq(const std::string& folder, long& infPeakKilobytes)
     }
     expectMode(game.process, true);
     game.quit();
-    infPeakKilobytes = game.peakKilobytes();
 
     std::vector<double> seqTimes;
     for (int run = 0; run < kRuns; ++run) {
@@ -208,21 +221,14 @@ void infAgainstSeq(const std::string& folder, long& infPeakKilobytes)
     }
     printRow("inf's 15000 lines vs seq 1 2 29999, median ms", format("%.1f", median(infTimes)),
              format("%.1f", median(seqTimes)), ratioOf(median(infTimes), median(seqTimes)), "ratio < 1.5");
+    printPeak("peak memory: three runs of inf, KiB", game.peakKilobytes(), oneLinePeakKilobytes(folder));
 }
 
-void peakMemory(const std::string& folder, long infPeakKilobytes)
+void peakMemory(const std::string& folder)
 {
     Game game(folder);
     game.quit();
-    const long gamePeak = game.peakKilobytes();
-
-    PtyProcess oneLine(kOneLine, folder);
-    oneLine.waitForExit(5s);
-    const long oneLinePeak = oneLine.usage().ru_maxrss;
-    printRow("peak memory: splash, menu, exit, KiB", std::to_string(gamePeak), std::to_string(oneLinePeak),
-             ratioOf(static_cast<double>(gamePeak), static_cast<double>(oneLinePeak)), "ratio < 1.3");
-    printRow("peak memory: three runs of inf, KiB", std::to_string(infPeakKilobytes), std::to_string(oneLinePeak),
-             ratioOf(static_cast<double>(infPeakKilobytes), static_cast<double>(oneLinePeak)), "ratio < 1.3");
+    printPeak("peak memory: splash, menu, exit, KiB", game.peakKilobytes(), oneLinePeakKilobytes(folder));
 }
 
 struct CpuUse {
@@ -427,7 +433,7 @@ BoardFigure openBoard(const std::string& folder)
     return {median(times), game.peakKilobytes()};
 }
 
-void scoreBoard()
+void scoreBoard(const std::string&)
 {
     constexpr long kBigRecords = 10'000'000;
     TemporaryFolder small;
@@ -463,25 +469,33 @@ void scoreBoard()
              ratioOf(static_cast<double>(many.peakKilobytes), static_cast<double>(few.peakKilobytes)), "");
 }
 
+struct Section {
+    const char* name;
+    void (*run)(const std::string& folder);
+};
+
+const Section kSections[] = {
+    {"keys", keyToScreen},  {"inf", infAgainstSeq},       {"memory", peakMemory},
+    {"board", scoreBoard},  {"pauses", idleAndPauses},
+};
+
 }  // namespace
 
-int main()
+// With no arguments every section runs; otherwise only those named (keys, inf, memory, board,
+// pauses).
+int main(int argc, char** argv)
 {
+    const std::vector<std::string> wanted(argv + 1, argv + argc);
     const auto start = Clock::now();
     TemporaryFolder folder;
     std::printf("KESTRO benchmarks (one run on this machine)\n\n");
     std::printf("%-44s %14s %14s %8s   %s\n", "figure", "kestro", "reference", "ratio", "aim");
-    std::fflush(stdout);
-    keyToScreen(folder.path());
-    std::fflush(stdout);
-    long infPeak = 0;
-    infAgainstSeq(folder.path(), infPeak);
-    std::fflush(stdout);
-    peakMemory(folder.path(), infPeak);
-    std::fflush(stdout);
-    scoreBoard();
-    std::fflush(stdout);
-    idleAndPauses(folder.path());
+    for (const Section& section : kSections) {
+        if (wanted.empty() || std::find(wanted.begin(), wanted.end(), section.name) != wanted.end()) {
+            std::fflush(stdout);
+            section.run(folder.path());
+        }
+    }
     std::printf("\nreferences: cat on a pty in key mode (one byte back), seq on a pty, a C++ program printing "
                 "one line, the board on 10 records\n");
     std::printf("whole run: %.0f s\n", millisecondsSince(start) / 1000);
