@@ -18,7 +18,7 @@ constexpr int kSequenceGapMs = 50;
 
 // Output is held until the program next waits (a read, a pause, the end) or this much has
 // gathered, so a screen or a long run of lines takes a few writes instead of one per line.
-constexpr std::size_t kOutputChunk = 16 * 1024;
+constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 
 void writeAll(std::string_view text)
 {
