@@ -312,7 +312,7 @@ struct PauseClock {
             type(typed);
         }
         mark(pause.before);
-        const PauseFigure figure{pause.name, pause.nominal, gapUntil(pause.after)};
+        PauseFigure figure{pause.name, pause.nominal, gapUntil(pause.after)};
         if (pause.menuFollows) {
             mark(kMainMenuEnd);
         }

@@ -47,6 +47,7 @@ PtyProcess::PtyProcess(const std::vector<std::string>& command, const std::strin
     }
     const std::string slaveName = ptsname(master_);
     std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
     for (const std::string& argument : command) {
         arguments.push_back(const_cast<char*>(argument.c_str()));
     }
