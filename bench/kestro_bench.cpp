@@ -134,33 +134,30 @@ std::string ratioOf(double a, double b)
 
 void keyToScreen(const std::string& folder)
 {
-    constexpr int kRounds = 41;
+    constexpr int kRounds = 101;
     Game game(folder);
-    std::vector<double> toPolishMenu;
-    std::vector<double> backToMainMenu;
-    for (int round = 0; round <= kRounds; ++round) {
-        const double there = timeUntil(game.process, "1", kPolishMenuEnd);
-        expectMode(game.process, true);
-        const double back = timeUntil(game.process, "4", kMainMenuEnd);
-        expectMode(game.process, true);
-        if (round > 0) {  // the first round only warms up
-            toPolishMenu.push_back(there);
-            backToMainMenu.push_back(back);
-        }
-    }
-    game.quit();
-
     // cat on a terminal in the game's key mode: the byte goes in, cat reads it and writes it back.
     PtyProcess cat({"sh", "-c", "stty -icanon -echo min 1 time 0 && exec cat"}, folder);
     expectMode(cat, true);
+    // The two take turns, so that a change in the machine's load falls on both alike.
+    std::vector<double> toPolishMenu;
+    std::vector<double> backToMainMenu;
     std::vector<double> roundTrip;
-    for (int round = 0; round <= 2 * kRounds; ++round) {
-        const std::string key = round % 2 == 0 ? "1" : "4";
-        const double time = timeUntil(cat, key, key);
-        if (round > 0) {
-            roundTrip.push_back(time);
+    for (int round = 0; round <= kRounds; ++round) {
+        const double there = timeUntil(game.process, "1", kPolishMenuEnd);
+        expectMode(game.process, true);
+        const double catThere = timeUntil(cat, "1", "1");
+        const double back = timeUntil(game.process, "4", kMainMenuEnd);
+        expectMode(game.process, true);
+        const double catBack = timeUntil(cat, "4", "4");
+        if (round > 0) {  // the first round only warms up
+            toPolishMenu.push_back(there);
+            backToMainMenu.push_back(back);
+            roundTrip.push_back(catThere);
+            roundTrip.push_back(catBack);
         }
     }
+    game.quit();
 
     const double catMedian = median(roundTrip);
     printRow("key '1' to the whole Polish menu, median ms", format("%.3f", median(toPolishMenu)),
@@ -201,24 +198,23 @@ void infAgainstSeq(const std::string& folder)
     constexpr int kRuns = 3;
     const std::string lastLine = "\r\n29999\r\n";
     std::vector<double> infTimes;
+    std::vector<double> seqTimes;
     Game game(folder);
+    // Each run of inf is followed by one of seq, so that a change in load falls on both alike.
     for (int run = 0; run < kRuns; ++run) {
         openHiddenConsole(game);
         const std::size_t from = game.process.output().size();
         infTimes.push_back(timeUntil(game.process, "inf\n", lastLine));
         expect(game.process, kMainMenuEnd, from);
-    }
-    expectMode(game.process, true);
-    game.quit();
 
-    std::vector<double> seqTimes;
-    for (int run = 0; run < kRuns; ++run) {
         const auto start = Clock::now();
         PtyProcess seq({"seq", "1", "2", "29999"}, folder);
         expect(seq, lastLine, 0);
         seqTimes.push_back(millisecondsSince(start));
         seq.waitForExit(5s);
     }
+    expectMode(game.process, true);
+    game.quit();
     printRow("inf's 15000 lines vs seq 1 2 29999, median ms", format("%.1f", median(infTimes)),
              format("%.1f", median(seqTimes)), ratioOf(median(infTimes), median(seqTimes)), "ratio < 1.5");
     printPeak("peak memory: three runs of inf, KiB", game.peakKilobytes(), oneLinePeakKilobytes(folder));
@@ -252,6 +248,10 @@ CpuUse cpuUse(pid_t pid)
     }
     std::ifstream schedFile("/proc/" + std::to_string(pid) + "/schedstat");
     schedFile >> use.nanoseconds;
+    if (!statFile || !schedFile) {
+        std::fprintf(stderr, "benchmark stopped: no CPU figures in /proc for the program\n");
+        std::exit(1);
+    }
     return use;
 }
 
@@ -409,64 +409,60 @@ void idleAndPauses(const std::string& folder)
     }
 }
 
-struct BoardFigure {
-    double medianMs;
-    long peakKilobytes;
-};
-
-BoardFigure openBoard(const std::string& folder)
+// Opens the board from the main menu, gives the time until its question has arrived, and
+// answers "keep" to be back at the menu.
+double openBoardOnce(Game& game)
 {
-    constexpr int kOpenings = 15;
-    Game game(folder);
-    std::vector<double> times;
-    for (int opening = 0; opening <= kOpenings; ++opening) {
-        expectMode(game.process, true);
-        const double time = timeUntil(game.process, "5", kQuestionEnd);
-        expectMode(game.process, false);
-        timeUntil(game.process, "2\n", kMainMenuEnd);
-        if (opening > 0) {
-            times.push_back(time);
+    expectMode(game.process, true);
+    const double time = timeUntil(game.process, "5", kQuestionEnd);
+    expectMode(game.process, false);
+    timeUntil(game.process, "2\n", kMainMenuEnd);
+    return time;
+}
+
+void writeScores(const std::string& path, long records)
+{
+    std::ofstream file(path);
+    std::string chunk;
+    for (long record = 1; record <= records; ++record) {
+        chunk += "player" + std::to_string(record) + ": " + std::to_string(record % 37 + 1) + '\n';
+        if (chunk.size() > (1U << 20)) {
+            file << chunk;
+            chunk.clear();
         }
     }
-    expectMode(game.process, true);
-    game.quit();
-    return {median(times), game.peakKilobytes()};
+    file << chunk;
 }
 
 void scoreBoard(const std::string&)
 {
-    constexpr long kBigRecords = 10'000'000;
+    constexpr int kOpenings = 31;
     TemporaryFolder small;
     TemporaryFolder big;
-    {
-        std::ofstream file(small.file("score.txt"));
-        for (int record = 1; record <= 10; ++record) {
-            file << "player" << record << ": " << record % 37 + 1 << '\n';
+    writeScores(small.file("score.txt"), 10);
+    writeScores(big.file("score.txt"), 10'000'000);
+    // Both games run at once and take turns, so that a change in load falls on both alike.
+    Game few(small.path());
+    Game many(big.path());
+    std::vector<double> fewTimes;
+    std::vector<double> manyTimes;
+    for (int opening = 0; opening <= kOpenings; ++opening) {
+        const double fewTime = openBoardOnce(few);
+        const double manyTime = openBoardOnce(many);
+        if (opening > 0) {  // the first round only warms up
+            fewTimes.push_back(fewTime);
+            manyTimes.push_back(manyTime);
         }
     }
-    {
-        std::ofstream file(big.file("score.txt"));
-        std::string chunk;
-        for (long record = 1; record <= kBigRecords; ++record) {
-            chunk += "player";
-            chunk += std::to_string(record);
-            chunk += ": ";
-            chunk += std::to_string(record % 37 + 1);
-            chunk += '\n';
-            if (chunk.size() > (1U << 20)) {
-                file << chunk;
-                chunk.clear();
-            }
-        }
-        file << chunk;
-    }
-    const BoardFigure few = openBoard(small.path());
-    const BoardFigure many = openBoard(big.path());
-    printRow("score board opened, 10M vs 10 records, ms", format("%.3f", many.medianMs), format("%.3f", few.medianMs),
-             ratioOf(many.medianMs, few.medianMs), "ratio < 1.5");
-    printRow("score board peak memory, 10M vs 10, KiB", std::to_string(many.peakKilobytes),
-             std::to_string(few.peakKilobytes),
-             ratioOf(static_cast<double>(many.peakKilobytes), static_cast<double>(few.peakKilobytes)), "");
+    expectMode(few.process, true);
+    few.quit();
+    expectMode(many.process, true);
+    many.quit();
+    printRow("score board opened, 10M vs 10 records, ms", format("%.3f", median(manyTimes)),
+             format("%.3f", median(fewTimes)), ratioOf(median(manyTimes), median(fewTimes)), "ratio < 1.5");
+    printRow("score board peak memory, 10M vs 10, KiB", std::to_string(many.peakKilobytes()),
+             std::to_string(few.peakKilobytes()),
+             ratioOf(static_cast<double>(many.peakKilobytes()), static_cast<double>(few.peakKilobytes())), "");
 }
 
 struct Section {
