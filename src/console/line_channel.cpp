@@ -18,7 +18,7 @@ bool isDigit(char c)
 }
 
 // A buffer that held a very long line gives its memory back once that line is used up.
-constexpr std::size_t kKeptCapacity = 64 * 1024;
+constexpr std::size_t kKeptCapacity = std::size_t{64} * 1024;
 
 }  // namespace
 

@@ -16,6 +16,10 @@ namespace {
 // How long the rest of an escape sequence may take to follow its first byte.
 constexpr int kSequenceGapMs = 50;
 
+// Output is held until the program next waits (a read, a pause, the end) or this much has
+// gathered, so a screen or a long run of lines takes a few writes instead of one per line.
+constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
+
 void writeAll(std::string_view text)
 {
     while (!text.empty()) {
@@ -46,17 +50,29 @@ TerminalBackend::TerminalBackend()
 
 TerminalBackend::~TerminalBackend()
 {
+    flush();
     terminal_mode::restore();
 }
 
 void TerminalBackend::write(std::string_view text)
 {
-    writeAll(text);
+    pending_.append(text);
+    if (pending_.size() >= kOutputChunk) {
+        flush();
+    }
+}
+
+void TerminalBackend::flush()
+{
+    if (!pending_.empty()) {
+        writeAll(pending_);
+        pending_.clear();
+    }
 }
 
 void TerminalBackend::bell()
 {
-    writeAll("\a");
+    write("\a");
 }
 
 void TerminalBackend::setAttribute(int attribute)
@@ -74,13 +90,13 @@ void TerminalBackend::setAttribute(int attribute)
         sequence += std::to_string(((background & 8) != 0 ? 100 : 40) + ansiColour(background));
     }
     sequence += 'm';
-    writeAll(sequence);
+    write(sequence);
 }
 
 void TerminalBackend::clearScreen()
 {
     if (outputIsTerminal_) {
-        writeAll("\x1b[H\x1b[2J\x1b[3J");
+        write("\x1b[H\x1b[2J\x1b[3J");
     }
 }
 
@@ -123,6 +139,7 @@ int TerminalBackend::nextByte(std::size_t readSize, int timeoutMs)
 
 int TerminalBackend::readKeyByte()
 {
+    flush();
     if (!inputIsTerminal_) {
         return nextByte(input_.size(), -1);
     }
@@ -135,6 +152,7 @@ int TerminalBackend::readKeyByte()
 
 int TerminalBackend::readKeyByteSoon()
 {
+    flush();
     if (!inputIsTerminal_) {
         return nextByte(input_.size(), kSequenceGapMs);
     }
@@ -146,12 +164,14 @@ int TerminalBackend::readKeyByteSoon()
 
 int TerminalBackend::readLineByte()
 {
+    flush();
     // A terminal in line mode hands over one line per read.
     return nextByte(input_.size(), -1);
 }
 
 void TerminalBackend::pause(int milliseconds)
 {
+    flush();
     struct timespec deadline {};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += milliseconds / 1000;
@@ -171,6 +191,7 @@ long long TerminalBackend::nowSeconds()
 
 void TerminalBackend::endProcess(int status)
 {
+    flush();
     terminal_mode::restore();
     std::exit(status);
 }

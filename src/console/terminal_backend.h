@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "console/backend.h"
 
@@ -28,12 +29,15 @@ public:
     [[noreturn]] void endProcess(int status) override;
 
 private:
+    // Sends what was written so far to the terminal.
+    void flush();
     // Waits for input for at most timeoutMs (forever if negative); false if none came in time.
     bool waitForInput(int timeoutMs);
     int nextByte(std::size_t readSize, int timeoutMs);
 
     bool inputIsTerminal_;
     bool outputIsTerminal_;
+    std::string pending_;
     std::array<char, 4096> input_{};
     std::size_t inputStart_ = 0;
     std::size_t inputEnd_ = 0;

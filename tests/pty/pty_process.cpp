@@ -44,9 +44,10 @@ void makePipe(int ends[2])
     }
 }
 
-// In a freshly forked child: the state a program started from a shell has, then the program.
-// Only calls that are safe between fork and exec.
-[[noreturn]] void execProgram(const char* program, const char* workingDirectory)
+// In a freshly forked child: the state a program started from a shell has, then the program
+// (arguments[0], looked up on PATH when it has no '/'). Only calls that are safe between fork
+// and exec.
+[[noreturn]] void execProgram(char* const* arguments, const char* workingDirectory)
 {
     if (chdir(workingDirectory) != 0) {
         _exit(127);
@@ -60,7 +61,7 @@ void makePipe(int ends[2])
     // A test that ends the program by SIGQUIT wants its status, not a core file.
     const struct rlimit noCore {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    execl(program, program, static_cast<char*>(nullptr));
+    execvp(arguments[0], arguments);
     _exit(127);
 }
 
@@ -248,7 +249,7 @@ std::optional<int> DrivenProgram::waitForExit(milliseconds timeout)
     const auto deadline = Clock::now() + timeout;
     while (!status_) {
         int status = 0;
-        if (waitpid(waited_, &status, WNOHANG) == waited_) {
+        if (wait4(waited_, &status, WNOHANG, &usage_) == waited_) {
             status_ = status;
             break;
         }
@@ -267,7 +268,17 @@ std::optional<int> DrivenProgram::waitForExit(milliseconds timeout)
 }
 
 PtyProcess::PtyProcess(const std::string& program, const std::string& workingDirectory)
+    : PtyProcess(std::vector<std::string>{program}, workingDirectory)
 {
+}
+
+PtyProcess::PtyProcess(const std::vector<std::string>& command, const std::string& workingDirectory)
+{
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         fail("posix_openpt");
@@ -300,7 +311,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::string& workingDir
             if (slave > STDERR_FILENO) {
                 close(slave);
             }
-            execProgram(program.c_str(), workingDirectory.c_str());
+            execProgram(arguments.data(), workingDirectory.c_str());
         }
         if (child < 0) {
             _exit(127);
@@ -359,6 +370,7 @@ PipeProcess::PipeProcess(const std::string& program, const std::string& workingD
     int fromChild[2];
     makePipe(toChild);
     makePipe(fromChild);
+    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     const pid_t pid = fork();
     if (pid < 0) {
         fail("fork");
@@ -370,7 +382,7 @@ PipeProcess::PipeProcess(const std::string& program, const std::string& workingD
             dup2(toChild[0], STDIN_FILENO);
         }
         dup2(fromChild[1], STDOUT_FILENO);
-        execProgram(program.c_str(), workingDirectory.c_str());
+        execProgram(arguments, workingDirectory.c_str());
     }
     close(toChild[0]);
     close(fromChild[1]);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     // Waits for the program to end, collecting its output; gives the wait status, or nullopt
     // if it is still running when the time is up.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // What the ended program used (peak memory, CPU time), once waitForExit has seen it end.
+    const struct rusage& usage() const { return usage_; }
 
 protected:
     DrivenProgram();
@@ -72,6 +75,7 @@ private:
     pid_t pid_ = -1;
     pid_t waited_ = -1;
     std::optional<int> status_;
+    struct rusage usage_ {};
     std::string output_;
 };
 
@@ -83,6 +87,8 @@ public:
     // Starts program (no arguments) with the working directory given, on a fresh terminal in
     // its default (line editing, echo) mode. Aborts the test binary if that cannot be done.
     PtyProcess(const std::string& program, const std::string& workingDirectory);
+    // The same for a command with arguments; command[0] is looked up on PATH.
+    PtyProcess(const std::vector<std::string>& command, const std::string& workingDirectory);
     ~PtyProcess() override;
 
     // The terminal's current settings, as the program left them.
