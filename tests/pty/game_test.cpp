@@ -153,6 +153,7 @@ TEST(ScoreFile, ThirtyTwoCopiesWinningFiftyGamesEachAtOnceLoseNoRecord)
     TemporaryFolder folder;
     std::vector<CopyResult> results(kCopies);
     std::vector<std::thread> copies;
+    copies.reserve(kCopies);
     for (int copy = 0; copy < kCopies; ++copy) {
         copies.emplace_back([&, copy] { results[static_cast<std::size_t>(copy)] = winGames(folder.path(), copy, kGames); });
     }

@@ -227,7 +227,7 @@ char DrivenProgram::runState() const
     }
     // "pid (name) S ...": the name may hold anything, so look past its last ')'.
     const std::size_t nameEnd = line.rfind(')');
-    return nameEnd != std::string::npos && nameEnd + 2 < line.size() ? line[nameEnd + 2] : 0;
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() ? line[nameEnd + 2] : '\0';
 }
 
 bool DrivenProgram::waitUntil(const std::function<bool()>& condition, milliseconds timeout)
@@ -275,6 +275,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::string& workingDir
 PtyProcess::PtyProcess(const std::vector<std::string>& command, const std::string& workingDirectory)
 {
     std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
     for (const std::string& argument : command) {
         arguments.push_back(const_cast<char*>(argument.c_str()));
     }
