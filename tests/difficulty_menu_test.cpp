@@ -2,37 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_screens.h"
 #include "screens.h"
 #include "session.h"
 
 namespace kestro::testing {
 namespace {
 
-const std::string kPolishMenu = R"({bell}
-                -----------------------------
-                            MENU             
-                =============================
-                ||WYBIERZ POZIOM TRUDNOSCI ||
-                ||-------------------------||
-                ||1. LATWY                 ||
-                ||2. TRUDNY                ||
-                ||3. EXIT                  ||
-                ||4. POWROT | RETURN       ||
-                =============================
-               )";
+const std::string kPolishMenu = transcript(text::kPolishMenu);
 
-const std::string kEnglishMenu = R"({bell}{clear}
-                --------------------------1/5/7
-                             MENU              
-                ===============================
-                ||CHOICE OF DIFFICULTY LEVEL:||
-                ||---------------------------||
-                ||1. EASY                    ||
-                ||2. HARD                    ||
-                ||3. EXIT                    ||
-                ||4. POWROT | RETURN         ||
-                ===============================
-               )";
+const std::string kEnglishMenu = transcript(text::kEnglishMenu);
 
 struct MenuCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "procedures.h"
+#include "expected_screens.h"
 #include "screens.h"
 #include "session.h"
 
@@ -69,7 +70,7 @@ std::string oddNumbers()
     return screen + "{clear}";
 }
 
-const std::string kGreeting = "greetings from creator of the program KESTRO :)\n{pause 4000}{clear}";
+const std::string kGreeting = text::kGreeting + "{pause 4000}{clear}";
 
 struct ConsoleCase {
     const char* name;

@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "procedures.h"
+#include "expected_screens.h"
 #include "screens.h"
 #include "session.h"
 
 namespace kestro::testing {
 namespace {
 
-const std::string kAbout =
-    "{bell}{clear}KESTRO 2016-12-18 by the KESTRO team\n\n   ~~KESTRO team - creator of the program KESTRO~~";
-const std::string kInvalidKey =
-    "{clear}Nie ma takiej opcji w menu | There is no such option in the menu{pause 3000}{clear}";
+const std::string kAbout = transcript(text::kAbout);
+const std::string kInvalidKey = "{clear}" + text::kInvalidKey + "{pause 3000}{clear}";
 
 TEST(Program, StartsWithTheSplashAndTheMenu)
 {

@@ -3,25 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_screens.h"
 #include "screens.h"
 #include "session.h"
 
 namespace kestro::testing {
 namespace {
 
-const std::string kNotFound =
-    "{bell}{clear} Program nie odnalazl pliku lub brak wynikow|Program doesn't find file or no results{pause 1100}{clear}";
+const std::string kNotFound = "{bell}{clear}" + text::kNotFound + "{pause 1100}{clear}";
 
-const std::string kQuestion = R"(7---------------------------------.
-                MENU               
-===================================
-||CZY USUNAC ZASPIS?|REMOVE SAVE?||
------------------------------------
-||1. YES|TAK                     ||
-||2. NO|NIE                      ||
-||                               ||
-===== ==================eggs!======
-)";
+
 
 // The board listing the given lines in its ten slots, then asking its question.
 std::string board(const std::vector<std::string>& shown)
@@ -30,22 +21,10 @@ std::string board(const std::vector<std::string>& shown)
     for (std::size_t slot = 0; slot < 10; ++slot) {
         screen += (slot < shown.size() ? shown[slot] : "") + "\n";
     }
-    return screen + kQuestion;
+    return screen + text::kQuestion;
 }
 
-const std::string kHintScreen = R"({clear}{attr 9}
-                ----------------good!
-                         MENU        
-                =====================
-                ||SELECT | WYBIERZ ||
-                ||-----------------||
-                ||1. POLSKI        ||
-                ||2. ENGLISH       ||
-                ||3. EXIT          ||
-                ||4. ABOUT         ||
-                ||5. SCORES        ||
-                =====================
-)";
+const std::string kHintScreen = transcript(text::kHintMenu);
 
 const std::string kHintText =
     "{clear} 1menu=#, #menu=7, wait...  and enter comands: inf, showacat, bomb, pozdrowienia{pause 8000}{clear}";
@@ -131,8 +110,7 @@ TEST_P(ScoreBoardAnswer, ActsOnTheAnswer)
     EXPECT_EQ(readFile(scoreFile()), GetParam().fileKept ? "ann: 3\n" : "");
 }
 
-const std::string kNoSuchAnswer =
-    "Nie ma takiej opcji w menu|There is no such options in menu;\n{pause 2000}{clear}";
+const std::string kNoSuchAnswer = text::kNoSuchAnswer + "{pause 2000}{clear}";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ScoreBoardAnswer,

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "expected_screens.h"
 #include "procedures.h"
 #include "screens.h"
 
@@ -11,21 +12,9 @@ namespace kestro::testing {
 
 const std::string kSplash = "KESTRO{pause 1000} - zgadnij liczbe | guess the number{pause 1500}{clear}";
 
-const std::string kMenu = R"({attr 9}
-                ---------------------
-                         MENU        
-                =====================
-                ||SELECT | WYBIERZ ||
-                ||-----------------||
-                ||1. POLSKI        ||
-                ||2. ENGLISH       ||
-                ||3. EXIT          ||
-                ||4. ABOUT         ||
-                ||5. SCORES        ||
-                =====================
-              )";
+const std::string kMenu = transcript(text::kMainMenu);
 
-const std::string kFarewell = "{bell}Wylaczanie programu...\n{pause 2000}{exit 0}";
+const std::string kFarewell = transcript(text::kFarewell) + "{pause 2000}{exit 0}";
 
 Session::Session(std::string keys, std::string lines, long long startSeconds)
     : backend(std::move(keys), std::move(lines), startSeconds), layer(backend)

@@ -8,11 +8,13 @@
 #include "case_names.h"
 #include "player.h"
 #include "pty_process.h"
-#include "screens.h"
+#include "expected_screens.h"
 
 // End of input at every read of every screen: a piped script that ends there, and on a terminal
 // Ctrl-D at the start of a line read. The program always ends through its exit routine.
 namespace kestro::testing {
+
+using namespace text;
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,7 +29,7 @@ enum class Input {
 };
 
 struct Step {
-    std::string screen;  // what the program shows before it (with the marks of screens.h)
+    std::string screen;  // what the program shows before it (with the marks of expected_screens.h)
     Input input;
     std::string typed;
 };

@@ -6,11 +6,13 @@
 #include "case_names.h"
 #include "player.h"
 #include "pty_process.h"
-#include "screens.h"
+#include "expected_screens.h"
 
 // Hostile typed input, piped in as a script that then ends: each hostile entry is one wrong
 // entry of its screen, and the entry after it is read as usual.
 namespace kestro::testing {
+
+using namespace text;
 namespace {
 
 using namespace std::chrono_literals;

@@ -4,9 +4,11 @@
 #include <ctime>
 #include <thread>
 
-#include "screens.h"
+#include "expected_screens.h"
 
 namespace kestro::testing {
+
+using namespace text;
 
 namespace {
 

@@ -49,7 +49,7 @@ struct Connection {
     std::string_view enter;  // "\r" at a terminal, "\n" down a pipe
     // Waits until the program is ready to take a key unechoed (on a pipe at once).
     bool (*readyForKey)(DrivenProgram& program);
-    // A text as the program's output shows it (see screens.h).
+    // A text as the program's output shows it (see expected_screens.h).
     std::string (*shown)(std::string_view piped);
 };
 extern const Connection kTerminal;
@@ -59,7 +59,7 @@ extern const Connection kPipe;
 // just past the menu, or nullopt.
 std::optional<std::size_t> waitForFirstMenu(DrivenProgram& program, const Connection& via);
 
-// Waits until the output from position from on is text, exactly (a text of screens.h, with
+// Waits until the output from position from on is text, exactly (a text of expected_screens.h, with
 // its marks); false if other output came or the time ran out.
 bool waitForScreen(DrivenProgram& program, const Connection& via, const std::string& text, std::size_t from,
                    std::chrono::milliseconds timeout = std::chrono::seconds(15));

@@ -10,12 +10,14 @@
 #include "case_names.h"
 #include "player.h"
 #include "pty_process.h"
-#include "screens.h"
+#include "expected_screens.h"
 
 // Hostile score files under the real program on a terminal: the board shows each line made
 // harmless, nothing of the file drives the terminal, and a win after it never glues its
 // record to an old line.
 namespace kestro::testing {
+
+using namespace text;
 namespace {
 
 using namespace std::chrono_literals;

@@ -9,9 +9,11 @@
 #include "case_names.h"
 #include "player.h"
 #include "pty_process.h"
-#include "screens.h"
+#include "expected_screens.h"
 
 namespace kestro::testing {
+
+using namespace text;
 namespace {
 
 using namespace std::chrono_literals;

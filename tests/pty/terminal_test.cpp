@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "pty_process.h"
-#include "screens.h"
+#include "expected_screens.h"
 
 namespace kestro::testing {
+
+using namespace text;
 namespace {
 
 using namespace std::chrono_literals;

@@ -3,12 +3,16 @@
 #include <string>
 #include <string_view>
 
-// What the program shows. The texts hold marks where the program clears the screen or sets a
-// colour, and around what the terminal echoes of typed lines; piped() and onTerminal() turn a
-// text into the bytes that arrive on a pipe (text, line ends and the bell byte only) or on a
-// terminal (with "\r\n" line ends, escape sequences and the echo). Defined here, inline, so
-// that tables of cases in other files may be built from them before main.
+// What the program shows, for the tests of the screens on the scripted console and of the real
+// program alike. The texts hold marks where the program clears the screen or sets a colour, and
+// around what the terminal echoes of typed lines; piped() and onTerminal() turn a text into the
+// bytes that arrive on a pipe (text, line ends and the bell byte only) or on a terminal (with
+// "\r\n" line ends, escape sequences and the echo), and transcript() into the markers of the
+// scripted console. Defined here, inline, so that tables of cases in other files may be built
+// from them before main.
 namespace kestro::testing {
+
+namespace text {
 
 // Marks: a screen clear and the four colours.
 inline const std::string kClearMark = "\f";
@@ -101,10 +105,13 @@ inline const std::string kGreeting = "greetings from creator of the program KEST
 inline const std::string kEchoStart = "\x15";
 inline const std::string kEchoEnd = "\x16";
 
+}  // namespace text
+
 // A line typed at the terminal, as its echo shows it.
 std::string echoed(std::string_view typed);
 
 std::string piped(std::string_view text);
 std::string onTerminal(std::string_view text);
+std::string transcript(std::string_view text);
 
 }  // namespace kestro::testing

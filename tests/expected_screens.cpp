@@ -1,0 +1,75 @@
+#include "expected_screens.h"
+
+#include <array>
+
+namespace kestro::testing {
+
+using namespace text;
+
+namespace {
+
+// How one kind of output shows each mark of a text.
+struct View {
+    std::string_view lineEnd;
+    std::string_view bell;
+    std::string_view clear;
+    std::array<std::string_view, 4> colours;  // the menu, prompt, hint and win colours
+    bool showsEcho;
+};
+
+const View kPipe{"\n", "\a", "", {"", "", "", ""}, false};
+const View kTerminal{"\r\n",
+                     "\a",
+                     "\x1b[H\x1b[2J\x1b[3J",
+                     {"\x1b[0;94m", "\x1b[0;91m", "\x1b[0;35m", "\x1b[0;93m"},
+                     true};
+// The scripted console shows typed lines as markers of their own, so it leaves the echo out.
+const View kTranscript{"\n", "{bell}", "{clear}", {"{attr 9}", "{attr 12}", "{attr 5}", "{attr 14}"}, false};
+
+std::string render(std::string_view text, const View& view)
+{
+    std::string shown;
+    bool inEcho = false;
+    for (const char c : text) {
+        if (c == kEchoStart[0] || c == kEchoEnd[0]) {
+            inEcho = c == kEchoStart[0];
+        } else if (inEcho && !view.showsEcho) {
+            continue;
+        } else if (c == '\n') {
+            shown += view.lineEnd;
+        } else if (c == '\a') {
+            shown += view.bell;
+        } else if (c == kClearMark[0]) {
+            shown += view.clear;
+        } else if (c >= kMenuColour[0] && c <= kWinColour[0]) {
+            shown += view.colours[static_cast<std::size_t>(c - kMenuColour[0])];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string echoed(std::string_view typed)
+{
+    return kEchoStart + std::string(typed) + "\n" + kEchoEnd;
+}
+
+std::string piped(std::string_view text)
+{
+    return render(text, kPipe);
+}
+
+std::string onTerminal(std::string_view text)
+{
+    return render(text, kTerminal);
+}
+
+std::string transcript(std::string_view text)
+{
+    return render(text, kTranscript);
+}
+
+}  // namespace kestro::testing
