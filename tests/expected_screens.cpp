@@ -1,6 +1,7 @@
 #include "expected_screens.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace kestro::testing {
 
@@ -50,7 +51,43 @@ std::string render(std::string_view text, const View& view)
     return shown;
 }
 
+const std::array<Variant, 4> kVariants{{
+    {"PolishEasy", '1', '1', 100, "Pomyslalem liczbe 1-100, zgadnij jaka: (to twoja ", " proba)",
+     "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
+     "SUPER udalo Ci sie!!! w ", " probie", "WYNIK:", "Twoj nick to:"},
+    {"PolishHard", '1', '2', 10000, "Pomyslalem liczbe 1-10000, zgadnij jaka: (to Twoja ", " proba)",
+     "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
+     "SUPER udalo Ci sie!!! za ", " razem", "WYNIK:", "Twoj nick to:"},
+    {"EnglishEasy", '2', '1', 100, "I thought a number between 1 to 100, guess what: (It's your ", " attempt)",
+     "Its too much!", "It is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt!!!", "SCORE:",
+     "Your nick is:"},
+    {"EnglishHard", '2', '2', 10000, "I thought a number between 1 to 10000, guess what: (It's your ",
+     " attempt)", "It's too much!", "it is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt",
+     "SCORE:", "Your nick is:"},
+}};
+
 }  // namespace
+
+const std::string& Variant::menu() const
+{
+    return languageKey == '1' ? kPolishMenu : kEnglishMenu;
+}
+
+const std::array<Variant, 4>& variants()
+{
+    return kVariants;
+}
+
+const Variant& englishEasy()
+{
+    return kVariants[2];
+}
+
+int secretAt(long long second, int max)
+{
+    std::srand(static_cast<unsigned>(second));
+    return std::rand() % max + 1;
+}
 
 std::string echoed(std::string_view typed)
 {

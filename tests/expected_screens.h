@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -106,6 +108,40 @@ inline const std::string kEchoStart = "\x15";
 inline const std::string kEchoEnd = "\x16";
 
 }  // namespace text
+
+// A game variant: the keys that start it from the main menu, its bound and its texts.
+struct Variant {
+    const char* name;
+    char languageKey;  // the main menu key of its difficulty menu
+    char levelKey;     // the difficulty menu key of the game
+    int max;
+    const char* promptHead;
+    const char* promptTail;
+    const char* tooBig;
+    const char* tooSmall;
+    const char* outOfRange;
+    const char* winHead;
+    const char* winTail;
+    const char* scoreLabel;
+    const char* nickPrompt;
+
+    std::string prompt(int attempt) const { return promptHead + std::to_string(attempt) + promptTail; }
+    std::string winLine(int attempt) const { return winHead + std::to_string(attempt) + winTail; }
+    // Its difficulty menu, with the marks of the texts above.
+    const std::string& menu() const;
+};
+
+// Names a variant in test reports.
+inline void PrintTo(const Variant& variant, std::ostream* out)
+{
+    *out << variant.name;
+}
+
+const std::array<Variant, 4>& variants();
+const Variant& englishEasy();
+
+// The secret a game draws when it starts the generator at the given second of the clock.
+int secretAt(long long second, int max);
 
 // A line typed at the terminal, as its echo shows it.
 std::string echoed(std::string_view typed);

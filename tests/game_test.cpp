@@ -10,41 +10,16 @@
 namespace kestro::testing {
 namespace {
 
-struct VariantTexts {
-    const char* name;
-    Language language;
-    Level level;
-    int max;
-    std::string promptHead;
-    std::string promptTail;
-    std::string tooBig;
-    std::string tooSmall;
-    std::string outOfRange;
-    std::string winHead;
-    std::string winTail;
-    std::string scoreLabel;
-    std::string nickPrompt;
-};
-
-void PrintTo(const VariantTexts& variant, std::ostream* out)
+// The game a variant's keys start from the main menu.
+Language languageOf(const Variant& variant)
 {
-    *out << variant.name;
+    return variant.languageKey == '1' ? Language::polish : Language::english;
 }
 
-const VariantTexts kVariants[] = {
-    {"PolishEasy", Language::polish, Level::easy, 100, "Pomyslalem liczbe 1-100, zgadnij jaka: (to twoja ", " proba)",
-     "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
-     "SUPER udalo Ci sie!!! w ", " probie", "WYNIK:", "Twoj nick to:"},
-    {"PolishHard", Language::polish, Level::hard, 10000, "Pomyslalem liczbe 1-10000, zgadnij jaka: (to Twoja ",
-     " proba)", "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
-     "SUPER udalo Ci sie!!! za ", " razem", "WYNIK:", "Twoj nick to:"},
-    {"EnglishEasy", Language::english, Level::easy, 100,
-     "I thought a number between 1 to 100, guess what: (It's your ", " attempt)", "Its too much!",
-     "It is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt!!!", "SCORE:", "Your nick is:"},
-    {"EnglishHard", Language::english, Level::hard, 10000,
-     "I thought a number between 1 to 10000, guess what: (It's your ", " attempt)", "It's too much!",
-     "it is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt", "SCORE:", "Your nick is:"},
-};
+Level levelOf(const Variant& variant)
+{
+    return variant.levelKey == '1' ? Level::easy : Level::hard;
+}
 
 // A clock reading at which both levels draw a secret strictly inside their range, so that both
 // bounds give their hints.
@@ -60,11 +35,11 @@ long long clockWithInnerSecrets()
 
 const long long kClock = clockWithInnerSecrets();
 
-class GameVariant : public InFreshFolder, public ::testing::WithParamInterface<VariantTexts> {};
+class GameVariant : public InFreshFolder, public ::testing::WithParamInterface<Variant> {};
 
 TEST_P(GameVariant, PlaysWithItsTextsBoundsAndRecord)
 {
-    const VariantTexts& v = GetParam();
+    const Variant& v = GetParam();
     const int secret = secretAt(kClock, v.max);
     const std::string max = std::to_string(v.max);
     const std::string past = std::to_string(v.max + 1);
@@ -72,11 +47,9 @@ TEST_P(GameVariant, PlaysWithItsTextsBoundsAndRecord)
     Session session("", "0\n-5\n" + past + "\n" + max + "\n1\nabc\n" + s + "\n\nnick\n\n", kClock);
     session.state.hOut = console().outputHandle();
     const std::string transcript =
-        session.run([&v](MainState& state) { playGame(state, v.language, v.level); });
+        session.run([&v](MainState& state) { playGame(state, languageOf(v), levelOf(v)); });
 
-    const auto prompt = [&v](int attempt) {
-        return "{attr 12}" + v.promptHead + std::to_string(attempt) + v.promptTail + "\n";
-    };
+    const auto prompt = [&v](int attempt) { return "{attr 12}" + v.prompt(attempt) + "\n"; };
     const auto hint = [](const std::string& text) { return "{attr 5}" + text + "\n"; };
     EXPECT_EQ(transcript, "{bell}" + prompt(1) + "{type 0}" + hint(v.outOfRange) +  //
                               prompt(2) + "{type -5}" + hint(v.outOfRange) +        //
@@ -85,12 +58,12 @@ TEST_P(GameVariant, PlaysWithItsTextsBoundsAndRecord)
                               prompt(5) + "{type 1}" + hint(v.tooSmall) +          //
                               prompt(6) + "{type abc}" + hint(v.outOfRange) +      //
                               prompt(7) + "{type " + s + "}" +                     //
-                              "{attr 14}" + v.winHead + "7" + v.winTail + "\n" +   //
+                              "{attr 14}" + v.winLine(7) + "\n" +                    //
                               "{type }{clear}" + v.scoreLabel + "7\n" + v.nickPrompt + "{type nick}{type }{clear}");
     EXPECT_EQ(readFile(scoreFile()), "nick: 7\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, GameVariant, ::testing::ValuesIn(kVariants),
+INSTANTIATE_TEST_SUITE_P(Variants, GameVariant, ::testing::ValuesIn(variants()),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Plays one English easy game from the main menu, guessing the secret at once.

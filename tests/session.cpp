@@ -1,6 +1,5 @@
 #include "session.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -45,12 +44,6 @@ InFreshFolder::~InFreshFolder()
 std::string InFreshFolder::scoreFile() const
 {
     return folder_.file("score.txt");
-}
-
-int secretAt(long long seconds, int max)
-{
-    std::srand(static_cast<unsigned>(seconds));
-    return std::rand() % max + 1;
 }
 
 }  // namespace kestro::testing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "expected_screens.h"
 #include "main_state.h"
 #include "pty_process.h"
 #include "scripted_backend.h"
@@ -55,8 +56,5 @@ private:
     std::string previous_;
     TemporaryFolder folder_;
 };
-
-// The secret a game draws when its clock reads the given second.
-int secretAt(long long seconds, int max);
 
 }  // namespace kestro::testing

@@ -1,6 +1,5 @@
 #include "player.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -13,21 +12,6 @@ using namespace text;
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::array<Variant, 4> kVariants{{
-    {"PolishEasy", '1', '1', 100, "Pomyslalem liczbe 1-100, zgadnij jaka: (to twoja ", " proba)",
-     "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
-     "SUPER udalo Ci sie!!! w ", " probie", "WYNIK:", "Twoj nick to:"},
-    {"PolishHard", '1', '2', 10000, "Pomyslalem liczbe 1-10000, zgadnij jaka: (to Twoja ", " proba)",
-     "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
-     "SUPER udalo Ci sie!!! za ", " razem", "WYNIK:", "Twoj nick to:"},
-    {"EnglishEasy", '2', '1', 100, "I thought a number between 1 to 100, guess what: (It's your ", " attempt)",
-     "Its too much!", "It is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt!!!", "SCORE:",
-     "Your nick is:"},
-    {"EnglishHard", '2', '2', 10000, "I thought a number between 1 to 10000, guess what: (It's your ",
-     " attempt)", "It's too much!", "it is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt",
-     "SCORE:", "Your nick is:"},
-}};
 
 bool readyAtOnce(DrivenProgram&)
 {
@@ -47,21 +31,6 @@ double secondsNow()
 }
 
 }  // namespace
-
-const std::string& Variant::menu() const
-{
-    return languageKey == '1' ? kPolishMenu : kEnglishMenu;
-}
-
-const std::array<Variant, 4>& variants()
-{
-    return kVariants;
-}
-
-const Variant& englishEasy()
-{
-    return kVariants[2];
-}
 
 const Connection kTerminal{"\r", readyWhenInKeyMode, onTerminal};
 const Connection kPipe{"\n", readyAtOnce, piped};
@@ -173,12 +142,6 @@ std::optional<int> winAGame(DrivenProgram& program, const Connection& via, const
     }
     from = *backAtTheMenu;
     return static_cast<int>(played->guesses.size());
-}
-
-int secretAt(long long second, int max)
-{
-    std::srand(static_cast<unsigned>(second));
-    return std::rand() % max + 1;
 }
 
 std::optional<int> startGameKnowingTheSecret(DrivenProgram& program, const Variant& variant, const Connection& via,

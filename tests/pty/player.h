@@ -9,40 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_screens.h"
 #include "pty_process.h"
 
-// Playing the real program: its game variants and a player who halves the range on the hints.
+// Playing the real program: a player who halves the range on the hints.
 namespace kestro::testing {
-
-struct Variant {
-    const char* name;
-    char languageKey;  // the main menu key of its difficulty menu
-    char levelKey;     // the difficulty menu key of the game
-    int max;
-    const char* promptHead;
-    const char* promptTail;
-    const char* tooBig;
-    const char* tooSmall;
-    const char* outOfRange;
-    const char* winHead;
-    const char* winTail;
-    const char* scoreLabel;
-    const char* nickPrompt;
-
-    std::string prompt(int attempt) const { return promptHead + std::to_string(attempt) + promptTail; }
-    std::string winLine(int attempt) const { return winHead + std::to_string(attempt) + winTail; }
-    // What the difficulty menu shows, as on a pipe.
-    const std::string& menu() const;
-};
-
-// Names a variant in test reports.
-inline void PrintTo(const Variant& variant, std::ostream* out)
-{
-    *out << variant.name;
-}
-
-const std::array<Variant, 4>& variants();
-const Variant& englishEasy();
 
 // How a program is connected: to a terminal or to pipes.
 struct Connection {
@@ -88,9 +59,6 @@ std::optional<PlayedGame> playByHalving(DrivenProgram& program, const Variant& v
 // Gives the attempts it took and sets from just past the main menu that comes back.
 std::optional<int> winAGame(DrivenProgram& program, const Connection& via, const std::string& nick,
                             std::size_t& from);
-
-// The secret a game draws when it starts the generator at the given second of the clock.
-int secretAt(long long second, int max);
 
 // From the main menu (its cursor already shown), opens the variant's difficulty menu and starts
 // the game at a moment well inside a second of the clock, so that the secret is known: gives it
