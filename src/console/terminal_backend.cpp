@@ -137,29 +137,27 @@ int TerminalBackend::nextByte(std::size_t readSize, int timeoutMs)
     return static_cast<unsigned char>(input_[inputStart_++]);
 }
 
-int TerminalBackend::readKeyByte()
+int TerminalBackend::keyByteWithin(int timeoutMs)
 {
     flush();
     if (!inputIsTerminal_) {
-        return nextByte(input_.size(), -1);
+        return nextByte(input_.size(), timeoutMs);
     }
     // One byte at a time, so that nothing typed after the key is taken from the terminal.
     terminal_mode::enterKeyMode();
-    const int byte = nextByte(1, -1);
+    const int byte = nextByte(1, timeoutMs);
     terminal_mode::leaveKeyMode();
     return byte;
 }
 
+int TerminalBackend::readKeyByte()
+{
+    return keyByteWithin(-1);
+}
+
 int TerminalBackend::readKeyByteSoon()
 {
-    flush();
-    if (!inputIsTerminal_) {
-        return nextByte(input_.size(), kSequenceGapMs);
-    }
-    terminal_mode::enterKeyMode();
-    const int byte = nextByte(1, kSequenceGapMs);
-    terminal_mode::leaveKeyMode();
-    return byte;
+    return keyByteWithin(kSequenceGapMs);
 }
 
 int TerminalBackend::readLineByte()

@@ -34,6 +34,8 @@ private:
     // Waits for input for at most timeoutMs (forever if negative); false if none came in time.
     bool waitForInput(int timeoutMs);
     int nextByte(std::size_t readSize, int timeoutMs);
+    // One byte of a key press, waiting at most timeoutMs (forever if negative).
+    int keyByteWithin(int timeoutMs);
 
     bool inputIsTerminal_;
     bool outputIsTerminal_;
