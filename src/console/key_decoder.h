@@ -15,6 +15,9 @@ public:
     static constexpr int kCursorPrefix = 224;
     static constexpr int kFunctionPrefix = 0;
     static constexpr int kEscape = 27;
+    // How long the rest of an escape sequence may take to follow its first byte before what came
+    // is taken as typed (a lone Escape, say).
+    static constexpr int kSequenceGapMs = 50;
 
     void feed(unsigned char byte);
     // No further byte came for the key press under way: what was held back counts as typed.

@@ -7,14 +7,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/ansi_sequences.h"
+#include "console/key_decoder.h"
 #include "console/terminal_mode.h"
 
 namespace kestro::io {
 
 namespace {
-
-// How long the rest of an escape sequence may take to follow its first byte.
-constexpr int kSequenceGapMs = 50;
 
 // Output is held until the program next waits (a read, a pause, the end) or this much has
 // gathered, so a screen or a long run of lines takes a few writes instead of one per line.
@@ -32,12 +31,6 @@ void writeAll(std::string_view text)
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-}
-
-// ANSI numbers colours red=1 green=2 blue=4; console attributes number them blue=1 green=2 red=4.
-int ansiColour(int consoleColour)
-{
-    return ((consoleColour & 4) != 0 ? 1 : 0) | (consoleColour & 2) | ((consoleColour & 1) != 0 ? 4 : 0);
 }
 
 }  // namespace
@@ -80,17 +73,7 @@ void TerminalBackend::setAttribute(int attribute)
     if (!outputIsTerminal_) {
         return;
     }
-    // Low four bits: text colour; high four: background, where 0 keeps the terminal's own.
-    const int foreground = attribute & 0x0f;
-    const int background = (attribute >> 4) & 0x0f;
-    std::string sequence = "\x1b[0;";
-    sequence += std::to_string(((foreground & 8) != 0 ? 90 : 30) + ansiColour(foreground));
-    if (background != 0) {
-        sequence += ';';
-        sequence += std::to_string(((background & 8) != 0 ? 100 : 40) + ansiColour(background));
-    }
-    sequence += 'm';
-    write(sequence);
+    write(sgrForAttribute(attribute));
 }
 
 void TerminalBackend::clearScreen()
@@ -157,7 +140,7 @@ int TerminalBackend::readKeyByte()
 
 int TerminalBackend::readKeyByteSoon()
 {
-    return keyByteWithin(kSequenceGapMs);
+    return keyByteWithin(KeyDecoder::kSequenceGapMs);
 }
 
 int TerminalBackend::readLineByte()

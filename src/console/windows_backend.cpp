@@ -7,14 +7,14 @@
 #include <string>
 #include <windows.h>
 
+#include "console/key_decoder.h"
+
 namespace kestro::io {
 
 namespace {
 
 // Ctrl-Z: in a text stream here, the end of the input wherever it stands.
 constexpr char kEndOfText = 0x1a;
-// How long the rest of an escape sequence may take to follow its first byte in piped input.
-constexpr int kSequenceGapMs = 50;
 // A pipe cannot be waited on, so it is looked at in steps this long while that gap lasts.
 constexpr int kPipeCheckMs = 5;
 
@@ -150,7 +150,7 @@ int WindowsBackend::readKeyByteSoon()
     if (inputIsConsole_) {
         return kNoByteYet;
     }
-    if (start_ == end_ && !inputArrivesWithin(kSequenceGapMs)) {
+    if (start_ == end_ && !inputArrivesWithin(KeyDecoder::kSequenceGapMs)) {
         return kNoByteYet;
     }
     return nextByte();
