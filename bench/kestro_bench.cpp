@@ -28,12 +28,14 @@ using namespace std::chrono_literals;
 
 const std::string kGame = KESTRO_BINARY;
 const std::string kOneLine = ONE_LINE_BINARY;
+const std::string kLineAnswer = LINE_ANSWER_BINARY;
 
 // The last bytes of the screens waited for: each screen ends with its cursor line.
 const std::string kMainMenuEnd = "                =====================\r\n              ";
 const std::string kPolishMenuEnd = "                =============================\r\n               ";
+const std::string kEnglishMenuEnd = "                ===============================\r\n               ";
 const std::string kQuestionEnd = "===== ==================eggs!======\r\n";
-const std::string kClear = "\x1b[H\x1b[2J\x1b[3J";
+const std::string kClear = "\x1b[H\x1b[2J";
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -67,8 +69,7 @@ std::size_t expect(PtyProcess& process, const std::string& needle, std::size_t f
     return *end;
 }
 
-// Waits until the program's side of the terminal is in the wanted mode, so that a key is
-// typed only once the program is really waiting for it.
+// Waits until the program's side of the terminal is in the wanted mode.
 void expectMode(const PtyProcess& process, bool keyMode)
 {
     const auto deadline = Clock::now() + 5s;
@@ -82,6 +83,15 @@ void expectMode(const PtyProcess& process, bool keyMode)
             giveUp(keyMode ? "key mode" : "line mode", process);
         }
         std::this_thread::sleep_for(100us);
+    }
+}
+
+// Waits until the program waits for input, so that a key or line is typed only once it is
+// really waiting for it (the game keeps its key mode all along).
+void expectReading(PtyProcess& process)
+{
+    if (!process.waitUntilReading(5s)) {
+        giveUp("a wait for input", process);
     }
 }
 
@@ -100,7 +110,7 @@ struct Game {
     explicit Game(const std::string& folder) : process(kGame, folder)
     {
         atMenu = expect(process, kMainMenuEnd, 0);
-        expectMode(process, true);
+        expectReading(process);
     }
     // From the main menu: '3', the farewell, and the end of the process.
     void quit()
@@ -145,10 +155,10 @@ void keyToScreen(const std::string& folder)
     std::vector<double> roundTrip;
     for (int round = 0; round <= kRounds; ++round) {
         const double there = timeUntil(game.process, "1", kPolishMenuEnd);
-        expectMode(game.process, true);
+        expectReading(game.process);
         const double catThere = timeUntil(cat, "1", "1");
         const double back = timeUntil(game.process, "4", kMainMenuEnd);
-        expectMode(game.process, true);
+        expectReading(game.process);
         const double catBack = timeUntil(cat, "4", "4");
         if (round > 0) {  // the first round only warms up
             toPolishMenu.push_back(there);
@@ -161,20 +171,53 @@ void keyToScreen(const std::string& folder)
 
     const double catMedian = median(roundTrip);
     printRow("key '1' to the whole Polish menu, median ms", format("%.3f", median(toPolishMenu)),
-             format("%.3f", catMedian), ratioOf(median(toPolishMenu), catMedian), "ratio < 2");
+             format("%.3f", catMedian), ratioOf(median(toPolishMenu), catMedian), "ratio < 1.5");
     printRow("key '4' to the whole main menu, median ms", format("%.3f", median(backToMainMenu)),
-             format("%.3f", catMedian), ratioOf(median(backToMainMenu), catMedian), "ratio < 2");
+             format("%.3f", catMedian), ratioOf(median(backToMainMenu), catMedian), "ratio < 1.5");
+    std::fflush(stdout);
+}
+
+// A guess typed and ended with Enter, to the game's whole answer (the hint and the next prompt),
+// beside a line typed to a program reading in the terminal's own line mode, to its answer.
+void lineToAnswer(const std::string& folder)
+{
+    constexpr int kRounds = 101;
+    Game game(folder);
+    game.process.send("2");
+    expect(game.process, kEnglishMenuEnd, game.atMenu);
+    expectReading(game.process);
+    std::size_t at = game.process.output().size();
+    game.process.send("1");
+    expect(game.process, "(It's your 1 attempt)\r\n", at);
+    PtyProcess reference(kLineAnswer, folder);
+    std::vector<double> guesses;
+    std::vector<double> lines;
+    // The two take turns, so that a change in the machine's load falls on both alike. A guess
+    // of 0 is out of range: a wrong attempt, then the next prompt.
+    for (int round = 0; round <= kRounds; ++round) {
+        expectReading(game.process);
+        const double guess =
+            timeUntil(game.process, "0\r", "(It's your " + std::to_string(round + 2) + " attempt)\r\n");
+        expectReading(reference);
+        const double line = timeUntil(reference, "0\r", "answer " + std::to_string(round + 1) + "\r\n");
+        if (round > 0) {  // the first round only warms up
+            guesses.push_back(guess);
+            lines.push_back(line);
+        }
+    }
+    printRow("a guess and Enter to the answer, median ms", format("%.3f", median(guesses)),
+             format("%.3f", median(lines)), ratioOf(median(guesses), median(lines)), "ratio < 1.5");
     std::fflush(stdout);
 }
 
 // From the main menu through '#', the access digit and its pause, to the command prompt.
 void openHiddenConsole(Game& game)
 {
-    expectMode(game.process, true);
+    expectReading(game.process);
     std::size_t at = game.process.output().size();
     game.process.send("#");
     at = expect(game.process, kClear, at);
-    expectMode(game.process, false);
+    expectReading(game.process);
     game.process.send("7\n");
     expect(game.process, "\aEnter command", at, 10s);
 }
@@ -213,10 +256,10 @@ void infAgainstSeq(const std::string& folder)
         seqTimes.push_back(millisecondsSince(start));
         seq.waitForExit(5s);
     }
-    expectMode(game.process, true);
+    expectReading(game.process);
     game.quit();
     printRow("inf's 15000 lines vs seq 1 2 29999, median ms", format("%.1f", median(infTimes)),
-             format("%.1f", median(seqTimes)), ratioOf(median(infTimes), median(seqTimes)), "ratio < 1.5");
+             format("%.1f", median(seqTimes)), ratioOf(median(infTimes), median(seqTimes)), "ratio < 1");
     printPeak("peak memory: three runs of inf, KiB", game.peakKilobytes(), oneLinePeakKilobytes(folder));
 }
 
@@ -261,11 +304,10 @@ struct PauseFigure {
     double measured;
 };
 
-// Something typed on the way to a pause: the bytes, the mode the program must be waiting in,
-// and what to see before going on (nothing if empty).
+// Something typed on the way to a pause, once the program waits for it: the bytes, and what to
+// see before going on (nothing if empty).
 struct Typed {
     std::string bytes;
-    bool keyMode;
     std::string then;
 };
 
@@ -299,7 +341,7 @@ struct PauseClock {
     }
     void type(const Typed& typed)
     {
-        expectMode(process, typed.keyMode);
+        expectReading(process);
         at = process.output().size();
         process.send(typed.bytes);
         if (!typed.then.empty()) {
@@ -322,7 +364,7 @@ struct PauseClock {
 
 std::vector<Typed> withCommand(const std::string& word)
 {
-    return {{"#", true, kClear}, {"7\n", false, "\aEnter command"}, {word + "\n", false, ""}};
+    return {{"#", kClear}, {"7\n", "\aEnter command"}, {word + "\n", ""}};
 }
 
 const std::string kLastCatLine = "|_| |_|    |_| |_|    \r\n";
@@ -330,15 +372,15 @@ const std::string kLastBombLine = "             8MMMMMMM8                 \r\n";
 
 // The pauses met from the main menu while there is no score file.
 const std::vector<PauseCase> kPausesWithoutScores = {
-    {"invalid key at the main menu", 3000, {{"x", true, ""}},
+    {"invalid key at the main menu", 3000, {{"x", ""}},
      "Nie ma takiej opcji w menu | There is no such option in the menu", kClear, true},
-    {"invalid key at the Polish menu", 3000, {{"1", true, kPolishMenuEnd}, {"x", true, ""}},
+    {"invalid key at the Polish menu", 3000, {{"1", kPolishMenuEnd}, {"x", ""}},
      "Nie ma takiej opcji w menu", kClear, true},
-    {"score board, no score file", 1100, {{"5", true, ""}},
+    {"score board, no score file", 1100, {{"5", ""}},
      " Program nie odnalazl pliku lub brak wynikow|Program doesn't find file or no results", kClear, true},
-    {"hidden console, before the prompt", 5000, {{"#", true, kClear}, {"7\n", false, ""}}, "7\r\n" + kClear,
+    {"hidden console, before the prompt", 5000, {{"#", kClear}, {"7\n", ""}}, "7\r\n" + kClear,
      "\aEnter command", false},
-    {"greeting", 4000, {{"pozdrowienia\n", false, ""}}, "greetings from creator of the program KESTRO :)\r\n",
+    {"greeting", 4000, {{"pozdrowienia\n", ""}}, "greetings from creator of the program KESTRO :)\r\n",
      kClear, true},
     {"cat", 5000, withCommand("showacat"), kLastCatLine, kClear, true},
     {"bomb, picture to 10 (3000 + 1000)", 4000, withCommand("bomb"), kLastBombLine, "10\r\n", false},
@@ -346,13 +388,13 @@ const std::vector<PauseCase> kPausesWithoutScores = {
 
 // The pauses met from the main menu with a score file of one record.
 const std::vector<PauseCase> kPausesWithScores = {
-    {"score board, unlisted answer", 2000, {{"5", true, kQuestionEnd}, {"9\n", false, ""}},
+    {"score board, unlisted answer", 2000, {{"5", kQuestionEnd}, {"9\n", ""}},
      "Nie ma takiej opcji w menu|There is no such options in menu;\r\n", kClear, true},
     {"score board, hint text", 8000,
-     {{"5", true, kQuestionEnd},
-      {"7\n", false, "||5. SCORES        ||\r\n                =====================\r\n"},
-      {"\n", false, ""},
-      {"\n", false, ""}},
+     {{"5", kQuestionEnd},
+      {"7\n", "||5. SCORES        ||\r\n                =====================\r\n"},
+      {"\n", ""},
+      {"\n", ""}},
      "wait...  and enter comands: inf, showacat, bomb, pozdrowienia", kClear, true},
 };
 
@@ -366,7 +408,7 @@ void idleAndPauses(const std::string& folder)
     pauses.push_back({"splash, first text", 1000, clock.gapUntil(" - zgadnij liczbe | guess the number")});
     pauses.push_back({"splash, second text", 1500, clock.gapUntil(kClear)});
     clock.mark(kMainMenuEnd);
-    expectMode(game, true);
+    expectReading(game);
 
     const CpuUse before = cpuUse(game.pid());
     game.collectFor(10s);
@@ -391,7 +433,7 @@ void idleAndPauses(const std::string& folder)
         pauses.push_back(clock.measure(pause));
     }
 
-    clock.type({"3", true, "Wylaczanie programu...\r\n"});
+    clock.type({"3", "Wylaczanie programu...\r\n"});
     // The terminal closes when the process ends; nothing more is written after the farewell.
     const auto farewell = clock.last;
     game.waitFor("never written", 10s, clock.at);
@@ -413,9 +455,9 @@ void idleAndPauses(const std::string& folder)
 // answers "keep" to be back at the menu.
 double openBoardOnce(Game& game)
 {
-    expectMode(game.process, true);
+    expectReading(game.process);
     const double time = timeUntil(game.process, "5", kQuestionEnd);
-    expectMode(game.process, false);
+    expectReading(game.process);
     timeUntil(game.process, "2\n", kMainMenuEnd);
     return time;
 }
@@ -454,9 +496,9 @@ void scoreBoard(const std::string&)
             manyTimes.push_back(manyTime);
         }
     }
-    expectMode(few.process, true);
+    expectReading(few.process);
     few.quit();
-    expectMode(many.process, true);
+    expectReading(many.process);
     many.quit();
     printRow("score board opened, 10M vs 10 records, ms", format("%.3f", median(manyTimes)),
              format("%.3f", median(fewTimes)), ratioOf(median(manyTimes), median(fewTimes)), "ratio < 1.5");
@@ -471,14 +513,14 @@ struct Section {
 };
 
 const Section kSections[] = {
-    {"keys", keyToScreen},  {"inf", infAgainstSeq},       {"memory", peakMemory},
-    {"board", scoreBoard},  {"pauses", idleAndPauses},
+    {"keys", keyToScreen}, {"line", lineToAnswer}, {"inf", infAgainstSeq},
+    {"memory", peakMemory}, {"board", scoreBoard},  {"pauses", idleAndPauses},
 };
 
 }  // namespace
 
-// With no arguments every section runs; otherwise only those named (keys, inf, memory, board,
-// pauses).
+// With no arguments every section runs; otherwise only those named (keys, line, inf, memory,
+// board, pauses).
 int main(int argc, char** argv)
 {
     const std::vector<std::string> wanted(argv + 1, argv + argc);
@@ -492,7 +534,7 @@ int main(int argc, char** argv)
             section.run(folder.path());
         }
     }
-    std::printf("\nreferences: cat on a pty in key mode (one byte back), seq on a pty, a C++ program printing "
-                "one line, the board on 10 records\n");
+    std::printf("\nreferences: cat on a pty in key mode (one byte back), a C++ program answering lines in the "
+                "terminal's line mode, seq on a pty, a C++ program printing one line, the board on 10 records\n");
     std::printf("whole run: %.0f s\n", millisecondsSince(start) / 1000);
 }

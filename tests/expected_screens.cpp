@@ -16,16 +16,20 @@ struct View {
     std::string_view clear;
     std::array<std::string_view, 4> colours;  // the menu, prompt, hint and win colours
     bool showsEcho;
+    std::string_view ownScreen;
+    std::string_view userScreen;
 };
 
-const View kPipe{"\n", "\a", "", {"", "", "", ""}, false};
+const View kPipe{"\n", "\a", "", {"", "", "", ""}, false, "", ""};
 const View kTerminal{"\r\n",
                      "\a",
-                     "\x1b[H\x1b[2J\x1b[3J",
+                     "\x1b[H\x1b[2J",
                      {"\x1b[0;94m", "\x1b[0;91m", "\x1b[0;35m", "\x1b[0;93m"},
-                     true};
+                     true,
+                     "\x1b[?1049h",
+                     "\x1b[0m\x1b[?1049l"};
 // The scripted console shows typed lines as markers of their own, so it leaves the echo out.
-const View kTranscript{"\n", "{bell}", "{clear}", {"{attr 9}", "{attr 12}", "{attr 5}", "{attr 14}"}, false};
+const View kTranscript{"\n", "{bell}", "{clear}", {"{attr 9}", "{attr 12}", "{attr 5}", "{attr 14}"}, false, "", ""};
 
 std::string render(std::string_view text, const View& view)
 {
@@ -42,6 +46,10 @@ std::string render(std::string_view text, const View& view)
             shown += view.bell;
         } else if (c == kClearMark[0]) {
             shown += view.clear;
+        } else if (c == kOwnScreen[0]) {
+            shown += view.ownScreen;
+        } else if (c == kUserScreen[0]) {
+            shown += view.userScreen;
         } else if (c >= kMenuColour[0] && c <= kWinColour[0]) {
             shown += view.colours[static_cast<std::size_t>(c - kMenuColour[0])];
         } else {

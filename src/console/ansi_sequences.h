@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kestro::io {
 
@@ -11,5 +12,15 @@ namespace kestro::io {
 // colour, high four the background, 0 keeping the terminal's own; bits blue=1 green=2 red=4
 // intensity=8.
 std::string sgrForAttribute(int attribute);
+
+// The terminal's own screen for full-screen programs (xterm's alternate screen, DEC private mode
+// 1049, which the Linux console, tmux, screen and xterm.js also know): entered with the cursor
+// saved, left back to the user's screen and cursor as they were.
+inline constexpr std::string_view kEnterOwnScreen = "\x1b[?1049h";
+inline constexpr std::string_view kLeaveOwnScreen = "\x1b[?1049l";
+// A clear: the cursor home, then the screen erased (never the scrollback, ESC [ 3 J).
+inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+// Back to the terminal's own colours (SGR 0).
+inline constexpr std::string_view kDefaultColours = "\x1b[0m";
 
 }  // namespace kestro::io

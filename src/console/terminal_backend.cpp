@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/ansi_sequences.h"
@@ -18,19 +20,80 @@ namespace {
 // Output is held until the program next waits (a read, a pause, the end) or this much has
 // gathered, so a screen or a long run of lines takes a few writes instead of one per line.
 constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
+// The width assumed of a terminal that does not tell its own.
+constexpr int kDefaultColumns = 80;
 
-void writeAll(std::string_view text)
+bool nothingYet(int error)
+{
+    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
+}
+
+bool sameTerminal(int a, int b)
+{
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+           first.st_rdev == second.st_rdev;
+}
+
+// The terminal of standard input, for writing to it: standard input itself if it was opened
+// for writing too, else the terminal opened again by its name.
+int openEchoTerminal(bool& owned)
+{
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) {
+        owned = false;
+        return STDIN_FILENO;
+    }
+    const char* name = ttyname(STDIN_FILENO);
+    int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    owned = fd >= 0;
+    return fd;
+}
+
+// Writes all of text to fd, waiting while it is full; false if fd is gone.
+bool writeAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written > 0) {
+            text.remove_prefix(static_cast<std::size_t>(written));
             continue;
         }
-        if (written <= 0) {
-            return;  // output is gone; there is no one left to tell
+        if (written == 0 || !nothingYet(errno)) {
+            return false;
         }
-        text.remove_prefix(static_cast<std::size_t>(written));
+        struct pollfd output {};
+        output.fd = fd;
+        output.events = POLLOUT;
+        poll(&output, 1, -1);
     }
+    return true;
+}
+
+struct timespec deadlineIn(int milliseconds)
+{
+    struct timespec deadline {};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
+}
+
+int millisecondsUntil(const struct timespec& deadline)
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * 1000 +
+                           (deadline.tv_nsec - now.tv_nsec + 999999L) / 1000000L;
+    return left > 0 ? static_cast<int>(left) : 0;
 }
 
 }  // namespace
@@ -38,29 +101,107 @@ void writeAll(std::string_view text)
 TerminalBackend::TerminalBackend()
     : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0)
 {
-    terminal_mode::takeOver();
+    echoToOutput_ = inputIsTerminal_ && outputIsTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
+    if (inputIsTerminal_ && !echoToOutput_) {
+        echoFd_ = openEchoTerminal(ownsEchoFd_);
+    }
+    std::string leaving;
+    if (outputIsTerminal_) {
+        leaving.append(kDefaultColours).append(kLeaveOwnScreen);
+        pending_.append(kEnterOwnScreen);
+    }
+    terminal_mode::takeOver(leaving);
 }
 
 TerminalBackend::~TerminalBackend()
 {
     flush();
     terminal_mode::restore();
+    if (ownsEchoFd_) {
+        close(echoFd_);
+    }
 }
 
 void TerminalBackend::write(std::string_view text)
 {
     pending_.append(text);
+    if (outputIsTerminal_) {
+        screen_.write(text);
+    }
     if (pending_.size() >= kOutputChunk) {
         flush();
     }
 }
 
+void TerminalBackend::send(std::string_view bytes)
+{
+    if (!writeAll(STDOUT_FILENO, bytes)) {
+        // No one is left to show anything to: the end, as quiet as any other.
+        terminal_mode::restore();
+        std::_Exit(0);
+    }
+}
+
 void TerminalBackend::flush()
 {
+    takeSignals();
     if (!pending_.empty()) {
-        writeAll(pending_);
+        send(pending_);
         pending_.clear();
     }
+}
+
+void TerminalBackend::takeSignals()
+{
+    terminal_mode::Events events = terminal_mode::takeEvents();
+    if (events.stopAsked) {
+        if (outputIsTerminal_) {
+            pending_.clear();  // the screen shown again after the stop holds it
+        } else if (!pending_.empty()) {
+            send(pending_);
+            pending_.clear();
+        }
+        terminal_mode::stop();
+        const terminal_mode::Events meanwhile = terminal_mode::takeEvents();
+        events.resized = events.resized || meanwhile.resized;
+        showAgain();
+    } else if (events.continued) {
+        terminal_mode::resume();
+        showAgain();
+    }
+    if (events.resized && editing_) {
+        editor_.resize(echoColumns());
+        echo(editor_.takeEcho());
+    }
+}
+
+void TerminalBackend::showAgain()
+{
+    if (outputIsTerminal_) {
+        pending_.assign(kEnterOwnScreen).append(kClearScreen).append(screen_.repaint());
+    }
+    if (editing_) {
+        editor_.redraw();
+        echo(editor_.takeEcho());
+    }
+}
+
+void TerminalBackend::echo(const std::string& bytes)
+{
+    if (bytes.empty()) {
+        return;
+    }
+    if (echoToOutput_) {
+        pending_.append(bytes);
+    } else if (echoFd_ >= 0) {
+        writeAll(echoFd_, bytes);  // a terminal gone is seen by the reads
+    }
+}
+
+int TerminalBackend::echoColumns() const
+{
+    const int columns = terminal_mode::columns(echoToOutput_ ? STDOUT_FILENO : echoFd_);
+    return columns > 0 ? columns : kDefaultColumns;
 }
 
 void TerminalBackend::bell()
@@ -73,95 +214,120 @@ void TerminalBackend::setAttribute(int attribute)
     if (!outputIsTerminal_) {
         return;
     }
-    write(sgrForAttribute(attribute));
+    const std::string sequence = sgrForAttribute(attribute);
+    pending_.append(sequence);
+    screen_.setColour(sequence);
 }
 
 void TerminalBackend::clearScreen()
 {
     if (outputIsTerminal_) {
-        write("\x1b[H\x1b[2J\x1b[3J");
+        pending_.append(kClearScreen);
+        screen_.clear();
     }
 }
 
 bool TerminalBackend::waitForInput(int timeoutMs)
 {
+    const struct timespec deadline = deadlineIn(timeoutMs < 0 ? 0 : timeoutMs);
     struct pollfd input {};
     input.fd = STDIN_FILENO;
     input.events = POLLIN;
     for (;;) {
-        const int ready = poll(&input, 1, timeoutMs);
+        const int ready = poll(&input, 1, timeoutMs < 0 ? -1 : millisecondsUntil(deadline));
         if (ready >= 0 || errno != EINTR) {
             return ready != 0;
         }
+        flush();  // a stop, continue or resize came meanwhile
     }
 }
 
-int TerminalBackend::nextByte(std::size_t readSize, int timeoutMs)
+bool TerminalBackend::fillInput(int timeoutMs)
 {
-    if (inputStart_ == inputEnd_) {
-        if (inputEnded_) {
-            return kEndOfInput;
+    flush();
+    while (!inputEnded_) {
+        if (!waitForInput(timeoutMs)) {
+            return false;
         }
-        if (timeoutMs >= 0 && !waitForInput(timeoutMs)) {
-            return kNoByteYet;
+        const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
+        if (got > 0) {
+            inputStart_ = 0;
+            inputEnd_ = static_cast<std::size_t>(got);
+            return true;
         }
-        ssize_t got = 0;
-        do {
-            got = ::read(STDIN_FILENO, input_.data(), readSize);
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0) {
+        if (got == 0 || !nothingYet(errno)) {
             // Closed, drained or hung up: all the same to the game.
             inputEnded_ = true;
-            return kEndOfInput;
         }
-        inputStart_ = 0;
-        inputEnd_ = static_cast<std::size_t>(got);
+    }
+    return false;
+}
+
+int TerminalBackend::nextByte(int timeoutMs)
+{
+    if (inputStart_ == inputEnd_ && !fillInput(timeoutMs)) {
+        return inputEnded_ ? kEndOfInput : kNoByteYet;
     }
     return static_cast<unsigned char>(input_[inputStart_++]);
 }
 
-int TerminalBackend::keyByteWithin(int timeoutMs)
-{
-    flush();
-    if (!inputIsTerminal_) {
-        return nextByte(input_.size(), timeoutMs);
-    }
-    // One byte at a time, so that nothing typed after the key is taken from the terminal.
-    terminal_mode::enterKeyMode();
-    const int byte = nextByte(1, timeoutMs);
-    terminal_mode::leaveKeyMode();
-    return byte;
-}
-
 int TerminalBackend::readKeyByte()
 {
-    return keyByteWithin(-1);
+    return nextByte(-1);
 }
 
 int TerminalBackend::readKeyByteSoon()
 {
-    return keyByteWithin(KeyDecoder::kSequenceGapMs);
+    return nextByte(KeyDecoder::kSequenceGapMs);
+}
+
+bool TerminalBackend::editLine()
+{
+    const int columns = echoColumns();
+    editor_.begin(echoToOutput_ ? screen_.column() % columns : 0, columns);
+    editing_ = true;
+    while (editor_.state() == LineEditor::State::editing) {
+        echo(editor_.takeEcho());
+        const int byte = nextByte(editor_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1);
+        if (byte == kNoByteYet) {
+            editor_.finishSequence();
+        } else if (byte == kEndOfInput) {
+            break;
+        } else {
+            editor_.feed(static_cast<unsigned char>(byte));
+        }
+    }
+    echo(editor_.takeEcho());
+    editing_ = false;
+    if (editor_.state() != LineEditor::State::finished) {
+        inputEnded_ = true;  // Ctrl-D on an empty line, or the terminal gone
+        return false;
+    }
+    line_ = editor_.takeLine();
+    lineTaken_ = 0;
+    if (echoToOutput_) {
+        screen_.write(line_);  // the line as it now stands on the screen
+    }
+    return true;
 }
 
 int TerminalBackend::readLineByte()
 {
-    flush();
-    // A terminal in line mode hands over one line per read.
-    return nextByte(input_.size(), -1);
+    if (!inputIsTerminal_) {
+        return nextByte(-1);
+    }
+    if (lineTaken_ == line_.size() && !editLine()) {
+        return kEndOfInput;
+    }
+    return static_cast<unsigned char>(line_[lineTaken_++]);
 }
 
 void TerminalBackend::pause(int milliseconds)
 {
     flush();
-    struct timespec deadline {};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
+    const struct timespec deadline = deadlineIn(milliseconds);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+        flush();  // a stop, continue or resize came meanwhile
     }
 }
 

@@ -3,15 +3,23 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/backend.h"
+#include "console/line_editor.h"
+#include "console/screen_record.h"
 
 namespace kestro::io {
 
-// The console on a POSIX terminal. Colours and clears are ANSI escape sequences, written only
-// when standard output is a terminal. Keys are read with the terminal in key mode for the read
-// only; lines use the terminal's own line editing. When standard input is not a terminal, keys
-// and lines are taken in turn from the one byte stream, so a piped script plays like typing.
+// The console on a POSIX terminal, as full-screen terminal programs use it. When standard output
+// is a terminal the game runs on the terminal's own screen for such programs, in ANSI colours,
+// and leaves it with the colours reset on every way out; otherwise colours and clears write
+// nothing. When standard input is a terminal it stays in key mode for the whole run, so nothing
+// typed shows until a read takes it: a key read shows nothing, and a line read is edited by a
+// LineEditor that echoes to the terminal the keys come from. Both channels take their bytes from
+// one buffer, and a line read never takes what was typed after its line end. When standard
+// input is not a terminal, keys and lines are taken in turn from the one byte stream, so a piped
+// script plays like typing.
 class TerminalBackend final : public Backend {
 public:
     TerminalBackend();
@@ -29,21 +37,43 @@ public:
     [[noreturn]] void endProcess(int status) override;
 
 private:
-    // Sends what was written so far to the terminal.
+    // Sends what was written so far, after seeing to any stop, continue or resize meanwhile.
     void flush();
+    void takeSignals();
+    // Shows the game's screen again as it was, after a stop.
+    void showAgain();
+    // Writes to standard output; if it is gone, the program ends here with status 0.
+    void send(std::string_view bytes);
+    // Shows what the line editor echoes on the terminal the keys come from.
+    void echo(const std::string& bytes);
+    int echoColumns() const;
+
     // Waits for input for at most timeoutMs (forever if negative); false if none came in time.
     bool waitForInput(int timeoutMs);
-    int nextByte(std::size_t readSize, int timeoutMs);
-    // One byte of a key press, waiting at most timeoutMs (forever if negative).
-    int keyByteWithin(int timeoutMs);
+    // Reads more input into the buffer; false if none came in time or the input has ended.
+    bool fillInput(int timeoutMs);
+    int nextByte(int timeoutMs);
+    // Edits one line on the terminal into line_; false at the end of input.
+    bool editLine();
 
     bool inputIsTerminal_;
     bool outputIsTerminal_;
+    bool echoToOutput_ = false;  // standard input and output are the same terminal
+    int echoFd_ = -1;            // else the terminal of standard input, opened for the echo
+    bool ownsEchoFd_ = false;
+
     std::string pending_;
+    ScreenRecord screen_;
+
     std::array<char, 4096> input_{};
     std::size_t inputStart_ = 0;
     std::size_t inputEnd_ = 0;
     bool inputEnded_ = false;
+
+    LineEditor editor_;
+    bool editing_ = false;
+    std::string line_;  // the finished line being handed to the line channel
+    std::size_t lineTaken_ = 0;
 };
 
 }  // namespace kestro::io

@@ -1,7 +1,10 @@
 #include "console/terminal_mode.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <initializer_list>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,7 +15,13 @@ namespace {
 // Read by the signal handlers, so kept as plain globals of signal-safe types.
 struct termios savedSettings;
 volatile std::sig_atomic_t haveSavedSettings = 0;
-volatile std::sig_atomic_t inKeyMode = 0;
+volatile std::sig_atomic_t takenOver = 0;
+char leavingBytes[64];
+std::size_t leavingSize = 0;
+
+volatile std::sig_atomic_t stopAsked = 0;
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
 
 void applySaved()
 {
@@ -33,81 +42,130 @@ void applyKeyMode()
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
 }
 
+// What every way out does to the terminal; safe in a signal handler.
+void leave()
+{
+    std::size_t done = 0;
+    while (done < leavingSize) {
+        const ssize_t written = ::write(STDOUT_FILENO, leavingBytes + done, leavingSize - done);
+        if (written <= 0) {
+            break;  // output gone: nothing more can be shown
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    applySaved();
+}
+
 void onEndingSignal(int signalNumber)
 {
-    applySaved();
+    restore();
     // The handler was installed to run once, so this ends the process as the signal does.
     std::raise(signalNumber);
 }
 
 void onStopSignal(int)
 {
-    applySaved();
-    std::signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    std::raise(SIGTSTP);
-    // Running again after the continue.
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    struct sigaction again {};
-    again.sa_handler = onStopSignal;
-    again.sa_flags = SA_RESTART;
-    sigemptyset(&again.sa_mask);
-    sigaction(SIGTSTP, &again, nullptr);
-    if (inKeyMode != 0) {
-        applyKeyMode();
-    }
+    stopAsked = 1;
 }
 
 void onContinueSignal(int)
 {
-    // A stop that could not be caught (SIGSTOP) also leaves the key mode to be taken up again.
-    if (inKeyMode != 0) {
-        applyKeyMode();
-    }
+    continued = 1;
 }
 
-void install(int signalNumber, void (*handler)(int), int flags)
+void onResizeSignal(int)
+{
+    resized = 1;
+}
+
+// The one place a signal's handling is set; previous, if given, receives what it was.
+void install(int signalNumber, void (*handler)(int), int flags, struct sigaction* previous = nullptr)
 {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
+    sigaction(signalNumber, &action, previous);
+}
+
+bool takeFlag(volatile std::sig_atomic_t& flag)
+{
+    if (flag == 0) {
+        return false;
+    }
+    flag = 0;
+    return true;
 }
 
 }  // namespace
 
-void takeOver()
+void takeOver(std::string_view leaving)
 {
+    leavingSize = std::min(leaving.size(), sizeof leavingBytes);
+    std::memcpy(leavingBytes, leaving.data(), leavingSize);
     if (isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &savedSettings) == 0) {
         haveSavedSettings = 1;
     }
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         install(signalNumber, onEndingSignal, static_cast<int>(SA_RESETHAND));
     }
+    install(SIGPIPE, SIG_IGN, 0);
+    install(SIGXFSZ, SIG_IGN, 0);
     install(SIGTSTP, onStopSignal, SA_RESTART);
     install(SIGCONT, onContinueSignal, SA_RESTART);
-}
-
-void enterKeyMode()
-{
-    inKeyMode = 1;
+    install(SIGWINCH, onResizeSignal, SA_RESTART);
+    takenOver = 1;
     applyKeyMode();
 }
 
-void leaveKeyMode()
+Events takeEvents()
 {
-    inKeyMode = 0;
-    applySaved();
+    Events events;
+    events.stopAsked = takeFlag(stopAsked);
+    events.continued = takeFlag(continued);
+    events.resized = takeFlag(resized);
+    return events;
+}
+
+void stop()
+{
+    leave();
+    // Stopped by the signal's own action, with it let through; then put back as it was.
+    struct sigaction ours {};
+    install(SIGTSTP, SIG_DFL, 0, &ours);
+    sigset_t onlyStop;
+    sigemptyset(&onlyStop);
+    sigaddset(&onlyStop, SIGTSTP);
+    sigset_t previousMask;
+    sigprocmask(SIG_UNBLOCK, &onlyStop, &previousMask);
+    std::raise(SIGTSTP);
+    // Running again after the continue.
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    stopAsked = 0;
+    applyKeyMode();
+}
+
+void resume()
+{
+    applyKeyMode();
+}
+
+int columns(int fd)
+{
+    struct winsize size {};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
 }
 
 void restore()
 {
-    inKeyMode = 0;
-    applySaved();
+    if (takenOver != 0) {
+        takenOver = 0;
+        leave();
+    }
 }
 
 }  // namespace kestro::io::terminal_mode

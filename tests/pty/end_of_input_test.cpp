@@ -166,7 +166,7 @@ TEST_P(EndOfInputAt, EndsThroughTheExitRoutineWithStatusZero)
     }
 
     EXPECT_TRUE(exitedWithZero(program->waitForExit(15s)));
-    EXPECT_EQ(program->output().substr(*menuEnd), via.shown(expected + kFarewell));
+    EXPECT_EQ(program->output().substr(*menuEnd), via.shown(expected + kFarewell + kUserScreen));
     if (terminal) {
         EXPECT_TRUE(sameSettings(static_cast<PtyProcess&>(*program).settings(), before));
     }

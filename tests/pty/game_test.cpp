@@ -64,7 +64,7 @@ TEST_P(EachVariant, HalvingOnTheHintsWinsAndTheRecordLandsInTheScoreFile)
     const auto startedBefore = static_cast<long long>(std::time(nullptr));
     game.send(std::string(1, variant.languageKey));
     ASSERT_TRUE(game.waitFor(onTerminal(variant.menu()), 5s, *menuEnd)) << game.output();
-    ASSERT_TRUE(game.waitForKeyMode(5s));
+    ASSERT_TRUE(game.waitUntilReading(5s));
     game.send(std::string(1, variant.levelKey));
     const auto played = playByHalving(game, variant, kTerminal, *menuEnd);
     const auto startedAfter = static_cast<long long>(std::time(nullptr));

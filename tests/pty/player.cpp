@@ -18,9 +18,9 @@ bool readyAtOnce(DrivenProgram&)
     return true;
 }
 
-bool readyWhenInKeyMode(DrivenProgram& program)
+bool readyWhenReading(DrivenProgram& program)
 {
-    return static_cast<PtyProcess&>(program).waitForKeyMode(10s);
+    return program.waitUntilReading(10s);
 }
 
 double secondsNow()
@@ -32,7 +32,7 @@ double secondsNow()
 
 }  // namespace
 
-const Connection kTerminal{"\r", readyWhenInKeyMode, onTerminal};
+const Connection kTerminal{"\r", readyWhenReading, onTerminal};
 const Connection kPipe{"\n", readyAtOnce, piped};
 
 std::optional<std::size_t> waitForFirstMenu(DrivenProgram& program, const Connection& via)

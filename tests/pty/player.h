@@ -18,7 +18,7 @@ namespace kestro::testing {
 // How a program is connected: to a terminal or to pipes.
 struct Connection {
     std::string_view enter;  // "\r" at a terminal, "\n" down a pipe
-    // Waits until the program is ready to take a key unechoed (on a pipe at once).
+    // Waits until the program waits for the key it is to be sent (on a pipe at once).
     bool (*readyForKey)(DrivenProgram& program);
     // A text as the program's output shows it (see expected_screens.h).
     std::string (*shown)(std::string_view piped);

@@ -14,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,6 +231,27 @@ char DrivenProgram::runState() const
     return nameEnd != std::string::npos && nameEnd + 2 < line.size() ? line[nameEnd + 2] : '\0';
 }
 
+bool DrivenProgram::waitingForInput() const
+{
+    // The first field is the number of the system call the program is blocked in.
+    std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    if (!(syscall >> number)) {
+        return false;
+    }
+#ifdef SYS_poll
+    if (number == SYS_poll) {
+        return true;
+    }
+#endif
+    return number == SYS_ppoll || number == SYS_read;
+}
+
+bool DrivenProgram::waitUntilReading(milliseconds timeout)
+{
+    return waitUntil([this] { return waitingForInput(); }, timeout);
+}
+
 bool DrivenProgram::waitUntil(const std::function<bool()>& condition, milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
@@ -381,6 +403,9 @@ PipeProcess::PipeProcess(const std::string& program, const std::string& workingD
             close(STDIN_FILENO);
         } else {
             dup2(toChild[0], STDIN_FILENO);
+        }
+        if (input == Input::nonBlockingPipe) {
+            fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         }
         dup2(fromChild[1], STDOUT_FILENO);
         execProgram(arguments, workingDirectory.c_str());

@@ -48,6 +48,11 @@ public:
     // The program's run state as the kernel shows it ('S' sleeping, 'T' stopped, ...), or 0 once
     // it is gone.
     char runState() const;
+    // True while the program waits for input (blocked in poll or read, as it waits for a key or
+    // a line); false while it pauses, works or is gone.
+    bool waitingForInput() const;
+    // Waits until the program waits for input, collecting output meanwhile.
+    bool waitUntilReading(std::chrono::milliseconds timeout);
     // Waits until condition holds, collecting output meanwhile; false if the time ran out first.
     bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
@@ -105,8 +110,10 @@ private:
 // A program whose standard input and output are pipes.
 class PipeProcess : public DrivenProgram {
 public:
-    enum class Input { pipe, closed };
-    // With Input::closed the program starts with no standard input at all.
+    enum class Input { pipe, closed, nonBlockingPipe };
+    // With Input::closed the program starts with no standard input at all; with
+    // Input::nonBlockingPipe its standard input has O_NONBLOCK set, as when a program that shares
+    // it set that.
     PipeProcess(const std::string& program, const std::string& workingDirectory, Input input = Input::pipe);
     // Ends the input: the program reads end of input once it has taken what was sent.
     void closeInput() { closeInputDescriptor(); }

@@ -133,7 +133,7 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
     }
     board += kClearMark + kMainMenu;
     ASSERT_TRUE(waitForScreen(game, kTerminal, board, *menuEnd)) << game.output().substr(*menuEnd);
-    ASSERT_TRUE(game.waitForKeyMode(5s));
+    ASSERT_TRUE(game.waitUntilReading(5s));
 
     std::size_t from = game.output().size();
     const auto attempts = winAGame(game, kTerminal, "Ola", from);

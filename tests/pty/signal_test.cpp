@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <sys/wait.h>
@@ -67,14 +68,15 @@ TEST_P(EndingSignal, PutsTheSettingsBackAndEndsTheProgramAsTheSignalDoes)
     ASSERT_TRUE(menuEnd) << at.game.output();
     switch (ending.waiting) {
     case Waiting::forAKey:
-        ASSERT_TRUE(at.game.inKeyMode());
+        ASSERT_TRUE(at.game.waitUntilReading(5s));
         break;
     case Waiting::forALine:
-        // The hidden console's number read.
+        // The hidden console's number read, with a half-typed line.
         at.game.send("#");
         ASSERT_TRUE(waitForScreen(at.game, kTerminal, kClearMark + "\a" + kClearMark, *menuEnd));
-        at.game.collectFor(100ms);
-        ASSERT_FALSE(at.game.inKeyMode());
+        at.game.send("12");
+        ASSERT_TRUE(waitForScreen(at.game, kTerminal, kClearMark + "\a" + kClearMark + "12", *menuEnd));
+        ASSERT_TRUE(at.game.waitUntilReading(5s));
         break;
     case Waiting::inAPause:
         // The invalid-key message waits three seconds.
@@ -92,6 +94,11 @@ TEST_P(EndingSignal, PutsTheSettingsBackAndEndsTheProgramAsTheSignalDoes)
     EXPECT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
     EXPECT_EQ(WTERMSIG(*status), ending.signalNumber);
     EXPECT_TRUE(sameSettings(at.game.settings(), at.before));
+    // The game's screen was the first thing shown, and leaving it the last.
+    EXPECT_EQ(at.game.output().rfind(onTerminal(kOwnScreen), 0), 0U) << at.game.output();
+    const std::string leaving = onTerminal(kUserScreen);
+    EXPECT_EQ(at.game.output().substr(at.game.output().size() - std::min(leaving.size(), at.game.output().size())),
+              leaving);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waiting, EndingSignal, ::testing::ValuesIn(endings()), CaseName());
@@ -108,7 +115,7 @@ TEST(TerminalSettings, AreLeftChangedByAnEndThatCannotBeCaught)
     EXPECT_FALSE(sameSettings(at.game.settings(), at.before));
 }
 
-TEST(CtrlZ, StopsWithTheSettingsPutBackAndAfterContinueTheMenuKeyStillWorksUnechoed)
+TEST(CtrlZ, StopsOnTheUsersScreenAndAfterContinueTheMenuIsShownAgainAndItsKeysStillWork)
 {
     OnATerminal at;
     const auto menuEnd = waitForFirstMenu(at.game, kTerminal);
@@ -116,20 +123,57 @@ TEST(CtrlZ, StopsWithTheSettingsPutBackAndAfterContinueTheMenuKeyStillWorksUnech
     at.game.send("\x1a");
     ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s)) << "not stopped";
     EXPECT_TRUE(sameSettings(at.game.settings(), at.before));
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kUserScreen, *menuEnd));
 
     at.game.signal(SIGCONT);
-    ASSERT_TRUE(at.game.waitForKeyMode(5s));
-    EXPECT_NE(at.game.runState(), 'T');
+    const std::string shownAgain = kUserScreen + kOwnScreen + kClearMark + kMainMenu;
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, shownAgain, *menuEnd)) << at.game.output().substr(*menuEnd);
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    EXPECT_TRUE(at.game.inKeyMode());
     at.game.send("4");
-    const auto about = at.game.waitFor("creator of the program KESTRO~~", 5s, *menuEnd);
-    ASSERT_TRUE(about) << at.game.output().substr(*menuEnd);
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, shownAgain + kClearMark + kAbout, *menuEnd))
+        << at.game.output().substr(*menuEnd);
     at.game.send("\r");
-    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kClearMark + kAbout + echoed("") + kClearMark + kMainMenu,
-                              *menuEnd));
-    ASSERT_TRUE(at.game.waitForKeyMode(5s));
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal,
+                              shownAgain + kClearMark + kAbout + echoed("") + kClearMark + kMainMenu, *menuEnd));
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
     at.game.send("3");
     EXPECT_TRUE(exitedWithZero(at.game.waitForExit(10s)));
     EXPECT_TRUE(sameSettings(at.game.settings(), at.before));
+}
+
+// A stop in the middle of a line read: the screen since its last clear comes back in its colours,
+// with the half-typed line, and the line goes on being edited where it was.
+TEST(CtrlZ, InAGameShowsTheGameAgainWithTheHalfTypedGuess)
+{
+    OnATerminal at;
+    std::size_t from = 0;
+    ASSERT_TRUE(waitForFirstMenu(at.game, kTerminal));
+    const auto secret = startGameKnowingTheSecret(at.game, englishEasy(), kTerminal, from);
+    ASSERT_TRUE(secret) << "the clock moved on while the game started";
+    const Variant& variant = englishEasy();
+    const int wrong = *secret == 1 ? 2 : 1;
+    at.game.send(std::to_string(wrong) + "\r");
+    const std::string answered = kClearMark + "\a" + kPromptColour + variant.prompt(1) + "\n" +
+                                 echoed(std::to_string(wrong)) + answerText(variant, hintFor(variant, wrong, *secret), 1) +
+                                 kPromptColour + variant.prompt(2) + "\n";
+    const std::size_t gameStart = at.game.output().rfind(onTerminal(kClearMark + "\a"));
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, answered, gameStart)) << at.game.output().substr(gameStart);
+    const std::string digits = std::to_string(*secret);
+    at.game.send(digits.substr(0, 1));
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, answered + digits.substr(0, 1), gameStart));
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+
+    at.game.send("\x1a");
+    ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s)) << "not stopped";
+    at.game.signal(SIGCONT);
+    // The game's screen from its clear on: its text, in its colours, the half-typed guess after it.
+    const std::string shownAgain = answered + digits.substr(0, 1) + kUserScreen + kOwnScreen + kClearMark +
+                                   answered.substr(kClearMark.size() + 1) + digits.substr(0, 1);
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, shownAgain, gameStart)) << at.game.output().substr(gameStart);
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    at.game.send(digits.substr(1) + "\r");
+    EXPECT_TRUE(at.game.waitFor(variant.winLine(2), 5s, gameStart)) << at.game.output().substr(gameStart);
 }
 
 }  // namespace

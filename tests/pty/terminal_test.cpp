@@ -24,7 +24,7 @@ struct AtTheMenu : ::testing::Test {
         const auto end = game.waitFor(onTerminal(kMainMenu), 10s);
         ASSERT_TRUE(end) << game.output();
         menuEnd = *end;
-        ASSERT_TRUE(game.waitForKeyMode(5s));
+        ASSERT_TRUE(game.waitUntilReading(5s));
     }
 };
 
@@ -32,7 +32,7 @@ TEST_F(AtTheMenu, MenuArrivesInBrightBlue)
 {
     EXPECT_NE(game.output().find("\x1b[0;94m\r\n                ---------------------\r\n"), std::string::npos)
         << game.output();
-    EXPECT_EQ(game.output(), onTerminal(kSplash + kClearMark + kMainMenu));
+    EXPECT_EQ(game.output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu));
 }
 
 TEST_F(AtTheMenu, AKeyIsNotEchoedAndEnterEndsAboutBackAtTheMenu)
@@ -51,7 +51,7 @@ TEST_F(AtTheMenu, ExitKeyEndsWithStatusZeroAndTheSettingsAsBefore)
     game.send("3");
     EXPECT_TRUE(game.waitFor("Wylaczanie programu...", 5s, menuEnd));
     EXPECT_TRUE(exitedWithZero(game.waitForExit(10s)));
-    EXPECT_EQ(game.output().substr(menuEnd), onTerminal(kClearMark + kFarewell));
+    EXPECT_EQ(game.output().substr(menuEnd), onTerminal(kClearMark + kFarewell + kUserScreen));
     EXPECT_TRUE(sameSettings(game.settings(), before));
 }
 

@@ -1,0 +1,106 @@
+#include "console/screen_record.h"
+
+#include <algorithm>
+
+namespace kestro::io {
+
+namespace {
+
+constexpr char kEscapeByte = '\x1b';
+constexpr int kTabStop = 8;
+
+bool isContinuationByte(unsigned char byte)
+{
+    return (byte & 0xc0) == 0x80;
+}
+
+}  // namespace
+
+void ScreenRecord::clear()
+{
+    if (!colours_.empty()) {
+        startColour_ = colours_.back().second;
+    }
+    colours_.clear();
+    text_.clear();
+    column_ = 0;
+    escape_ = Escape::none;
+}
+
+void ScreenRecord::setColour(std::string_view sequence)
+{
+    if (text_.empty()) {
+        startColour_ = std::string(sequence);
+    } else if (!colours_.empty() && colours_.back().first == text_.size()) {
+        colours_.back().second = std::string(sequence);
+    } else {
+        colours_.emplace_back(text_.size(), std::string(sequence));
+    }
+}
+
+void ScreenRecord::write(std::string_view text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\a') {
+            continue;
+        }
+        text_.push_back(c);
+        if (escape_ == Escape::started) {
+            escape_ = c == '[' ? Escape::sequence : Escape::none;
+        } else if (escape_ == Escape::sequence) {
+            escape_ = byte >= 0x40 && byte <= 0x7e ? Escape::none : Escape::sequence;
+        } else if (c == kEscapeByte) {
+            escape_ = Escape::started;
+        } else if (c == '\n' || c == '\r') {
+            column_ = 0;
+        } else if (c == '\b') {
+            column_ = std::max(0, column_ - 1);
+        } else if (c == '\t') {
+            column_ = (column_ / kTabStop + 1) * kTabStop;
+        } else if (byte >= 0x20 && byte != 0x7f && !isContinuationByte(byte)) {
+            ++column_;
+        }
+    }
+    if (text_.size() > 2 * kLimit) {
+        dropOldest();
+    }
+}
+
+void ScreenRecord::dropOldest()
+{
+    std::size_t cut = text_.size() - kLimit;
+    // Start at a line's start if there is one ahead, else at least at a character's start.
+    const std::size_t lineEnd = text_.find('\n', cut);
+    if (lineEnd != std::string::npos) {
+        cut = lineEnd + 1;
+    }
+    while (cut < text_.size() && isContinuationByte(static_cast<unsigned char>(text_[cut]))) {
+        ++cut;
+    }
+    auto firstKept = colours_.begin();
+    while (firstKept != colours_.end() && firstKept->first <= cut) {
+        startColour_ = firstKept->second;
+        ++firstKept;
+    }
+    colours_.erase(colours_.begin(), firstKept);
+    for (auto& change : colours_) {
+        change.first -= cut;
+    }
+    text_.erase(0, cut);
+}
+
+std::string ScreenRecord::repaint() const
+{
+    std::string painted = startColour_;
+    std::size_t done = 0;
+    for (const auto& [at, colour] : colours_) {
+        painted.append(text_, done, at - done);
+        painted += colour;
+        done = at;
+    }
+    painted.append(text_, done, std::string::npos);
+    return painted;
+}
+
+}  // namespace kestro::io

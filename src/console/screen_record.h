@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kestro::io {
+
+// What the program has shown on its screen since the last clear, kept so that the screen can be
+// painted again as it was (after a stop and continue), and the column the cursor stands in. It
+// does no I/O: the terminal backend tells it what it writes. Only the newest kLimit bytes of
+// text are kept, with the colour in force where they start; a bell is no text.
+class ScreenRecord {
+public:
+    static constexpr std::size_t kLimit = std::size_t{64} * 1024;
+
+    // The screen was cleared: what was shown is gone, the colour stays.
+    void clear();
+    // Later text shows in this colour (an escape sequence as written).
+    void setColour(std::string_view sequence);
+    // Text as written, with its line ends.
+    void write(std::string_view text);
+
+    // The bytes that paint the kept text again on a cleared screen, in its colours; the cursor
+    // ends where it stands now.
+    std::string repaint() const;
+    // The column of the cursor, from 0, counting characters since the last line end or clear;
+    // escape sequences take no room. Not wrapped at the terminal's width.
+    int column() const { return column_; }
+
+private:
+    void dropOldest();
+
+    std::string text_;
+    // Where the colour changes in text_, and to what.
+    std::vector<std::pair<std::size_t, std::string>> colours_;
+    std::string startColour_;  // in force where text_ starts
+    int column_ = 0;
+    enum class Escape { none, started, sequence } escape_ = Escape::none;
+};
+
+}  // namespace kestro::io

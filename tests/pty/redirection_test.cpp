@@ -1,0 +1,98 @@
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "player.h"
+#include "pty_process.h"
+#include "expected_screens.h"
+
+// The program with a terminal on only one of its standard input and output, with its output
+// going away, and with input that says "nothing yet" instead of waiting.
+namespace kestro::testing {
+
+using namespace text;
+namespace {
+
+using namespace std::chrono_literals;
+
+// A shell line run on a terminal, "$0" standing for the program.
+PtyProcess onTerminalThrough(const std::string& shellLine, const TemporaryFolder& folder)
+{
+    return PtyProcess(std::vector<std::string>{"sh", "-c", shellLine, KESTRO_BINARY}, folder.path());
+}
+
+TEST(OutputGone, ThroughHeadEndsWithStatusZeroAndTheSettingsAsBefore)
+{
+    TemporaryFolder folder;
+    const struct termios before = freshTerminalSettings();
+    PtyProcess run({"bash", "-c", "\"$0\" | head -c 6; exit \"${PIPESTATUS[0]}\"", KESTRO_BINARY}, folder.path());
+    EXPECT_TRUE(exitedWithZero(run.waitForExit(15s)));
+    EXPECT_EQ(run.output(), "KESTRO");
+    EXPECT_TRUE(sameSettings(run.settings(), before));
+}
+
+// Standard input on the terminal, standard output to a file: the keys are read in key mode and
+// a line's echo goes to the terminal, while the file gets the game's text, with no colours,
+// clears or typed text.
+TEST(OnlyInputOnATerminal, EchoAndKeyModeStayOnTheTerminalAndTheFileGetsThePlainText)
+{
+    TemporaryFolder folder;
+    const struct termios before = freshTerminalSettings();
+    PtyProcess game = onTerminalThrough("exec \"$0\" > out", folder);
+    const std::string out = folder.file("out");
+    ASSERT_TRUE(game.waitUntil([&] { return readFile(out).find(piped(kMainMenu)) != std::string::npos; }, 10s));
+    ASSERT_TRUE(game.waitUntilReading(5s));
+    EXPECT_TRUE(game.inKeyMode());
+    game.send("4");
+    ASSERT_TRUE(game.waitUntil([&] { return readFile(out).find(piped(kAbout)) != std::string::npos; }, 10s));
+    ASSERT_TRUE(game.waitUntilReading(5s));
+    game.send("hidden words\r");
+    ASSERT_TRUE(game.waitUntil([&] { return readFile(out).size() >= piped(kAbout + kMainMenu).size(); }, 10s));
+    ASSERT_TRUE(game.waitUntilReading(5s));
+    game.send("3");
+    EXPECT_TRUE(exitedWithZero(game.waitForExit(15s)));
+    EXPECT_EQ(readFile(out), piped(kSplash + kMainMenu + kAbout + kMainMenu + kFarewell));
+    EXPECT_EQ(game.output(), onTerminal(echoed("hidden words")));
+    EXPECT_TRUE(sameSettings(game.settings(), before));
+}
+
+// Standard input from a file, standard output on the terminal: colours, clears and the game's
+// own screen, no echo of what the file holds, and the terminal's settings never touched.
+TEST(OnlyOutputOnATerminal, ColoursAndClearsFollowTheOutputWhileTheTerminalKeepsItsSettings)
+{
+    TemporaryFolder folder;
+    writeFile(folder.file("script"), "4xyz\n3");
+    const struct termios before = freshTerminalSettings();
+    PtyProcess game = onTerminalThrough("exec \"$0\" < script", folder);
+    ASSERT_TRUE(game.waitFor("KESTRO", 10s));
+    EXPECT_TRUE(sameSettings(game.settings(), before));
+    ASSERT_TRUE(game.waitFor("Wylaczanie programu...", 10s));
+    EXPECT_TRUE(sameSettings(game.settings(), before));
+    EXPECT_TRUE(exitedWithZero(game.waitForExit(15s)));
+    EXPECT_EQ(game.output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark + kAbout +
+                                        kClearMark + kMainMenu + kClearMark + kFarewell + kUserScreen));
+    EXPECT_TRUE(sameSettings(game.settings(), before));
+}
+
+// A read that finds nothing yet on such input is no end of input: the game waits on both
+// channels, the key read at the menu and the line read of About.
+TEST(NonBlockingInput, IsWaitedForOnBothChannels)
+{
+    TemporaryFolder folder;
+    PipeProcess game(KESTRO_BINARY, folder.path(), PipeProcess::Input::nonBlockingPipe);
+    ASSERT_TRUE(game.waitFor(piped(kMainMenu), 10s)) << game.output();
+    game.collectFor(300ms);
+    game.send("4");
+    ASSERT_TRUE(game.waitFor(piped(kAbout), 10s)) << game.output();
+    game.collectFor(300ms);
+    game.send("\n");
+    game.collectFor(300ms);
+    game.send("3");
+    EXPECT_TRUE(exitedWithZero(game.waitForExit(15s)));
+    EXPECT_EQ(game.output(), piped(kSplash + kMainMenu + kAbout + kMainMenu + kFarewell));
+}
+
+}  // namespace
+}  // namespace kestro::testing

@@ -1,0 +1,81 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "player.h"
+#include "pty_process.h"
+#include "expected_screens.h"
+
+// Typing at the terminal: what is typed ahead stays unshown until a read takes it, and a line
+// read edits its line with the console's editing keys.
+namespace kestro::testing {
+
+using namespace text;
+namespace {
+
+using namespace std::chrono_literals;
+
+// The keys as an xterm-like terminal sends them.
+const std::string kLeft = "\x1b[D";
+const std::string kHome = "\x1b[H";
+const std::string kDelete = "\x1b[3~";
+const std::string kUp = "\x1b[A";
+const std::string kBackspace = "\x7f";
+
+struct OnATerminal {
+    TemporaryFolder folder;
+    PtyProcess game{KESTRO_BINARY, folder.path()};
+};
+
+TEST(TypeAhead, DuringTheSplashStaysUnshownAndTheLineReadShowsItWhenItStarts)
+{
+    OnATerminal at;
+    // Once the program has taken the terminal over: the splash is on its way.
+    ASSERT_TRUE(at.game.waitFor("KESTRO", 10s));
+    at.game.send("#7\r");
+    const std::string screen = kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark + "\a" + kClearMark +
+                               echoed("7") + kClearMark + "\aEnter command";
+    EXPECT_TRUE(waitForScreen(at.game, kTerminal, screen, 0)) << at.game.output();
+}
+
+TEST(TypeAhead, DuringAPauseIsTakenByTheNextMenuUnshownAndTheLineAfterItIsShownByItsRead)
+{
+    OnATerminal at;
+    const auto menuEnd = waitForFirstMenu(at.game, kTerminal);
+    ASSERT_TRUE(menuEnd) << at.game.output();
+    at.game.send("x");
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kClearMark + kInvalidKey, *menuEnd));
+    // Within the three seconds of the message: About's key, the line About waits for, and Exit.
+    at.game.send("4ok\r3");
+    at.game.collectFor(500ms);
+    EXPECT_EQ(at.game.output().substr(*menuEnd), onTerminal(kClearMark + kInvalidKey));
+    EXPECT_TRUE(exitedWithZero(at.game.waitForExit(15s)));
+    EXPECT_EQ(at.game.output().substr(*menuEnd),
+              onTerminal(kClearMark + kInvalidKey + kClearMark + kMainMenu + kClearMark + kAbout + echoed("ok") +
+                         kClearMark + kMainMenu + kClearMark + kFarewell + kUserScreen));
+}
+
+// The English easy game with a known secret: the first guess is typed with edits that leave
+// the secret with a 9 after it, the second recalls it with Up and takes the 9 away.
+TEST(LineEditing, AGuessEditedAndOneRecalledAreTakenAsTheyWereEdited)
+{
+    OnATerminal at;
+    ASSERT_TRUE(waitForFirstMenu(at.game, kTerminal)) << at.game.output();
+    std::size_t from = 0;
+    const auto secret = startGameKnowingTheSecret(at.game, englishEasy(), kTerminal, from);
+    ASSERT_TRUE(secret) << "the clock moved on while the game started";
+    const Variant& variant = englishEasy();
+    const std::string edited = std::to_string(*secret) + "9";
+    // "1" edited, "7" then Left, Delete takes the 7, "5" and Backspace, Home, Delete takes the 1.
+    at.game.send("1" + edited + "7" + kLeft + kDelete + "5" + kBackspace + kHome + kDelete + "\r");
+    const auto answered =
+        at.game.waitFor(onTerminal(answerText(variant, hintFor(variant, std::stoi(edited), *secret), 1)), 5s, from);
+    ASSERT_TRUE(answered) << at.game.output().substr(from);
+    ASSERT_TRUE(at.game.waitFor(variant.prompt(2), 5s, *answered));
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    at.game.send(kUp + kBackspace + "\r");
+    EXPECT_TRUE(at.game.waitFor(variant.winLine(2), 5s, *answered)) << at.game.output().substr(from);
+}
+
+}  // namespace
+}  // namespace kestro::testing

@@ -1,0 +1,105 @@
+#include "console/screen_record.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "case_names.h"
+
+namespace kestro::io {
+namespace {
+
+// One step of output: a clear, a colour, or text.
+struct Shown {
+    enum Kind { clear, colour, text } kind;
+    std::string bytes;
+};
+
+struct RecordCase {
+    std::string name;
+    std::vector<Shown> shown;
+    std::string repaint;
+    int column;
+};
+
+void PrintTo(const RecordCase& recordCase, std::ostream* out)
+{
+    *out << recordCase.name;
+}
+
+const std::string kRed = "\x1b[0;91m";
+const std::string kBlue = "\x1b[0;94m";
+
+const std::vector<RecordCase> kCases = {
+    {"Nothing", {}, "", 0},
+    {"TextAfterAPromptWithoutLineEnd", {{Shown::text, "line\nprompt:"}}, "line\nprompt:", 7},
+    {"AClearForgetsTheTextAndKeepsTheColour",
+     {{Shown::colour, kRed}, {Shown::text, "gone\n"}, {Shown::clear, ""}, {Shown::text, "kept"}},
+     kRed + "kept", 4},
+    {"ColoursWhereTheyChange",
+     {{Shown::colour, kBlue}, {Shown::text, "menu\n"}, {Shown::colour, kRed}, {Shown::text, "a"}},
+     kBlue + "menu\n" + kRed + "a", 1},
+    {"AColourReplacedBeforeAnyTextIsOne",
+     {{Shown::text, "x"}, {Shown::colour, kBlue}, {Shown::colour, kRed}, {Shown::text, "y"}}, "x" + kRed + "y", 2},
+    {"ABellIsNoText", {{Shown::text, "\aab\a"}}, "ab", 2},
+    {"UtfEightCharactersTakeOneColumn", {{Shown::text, "Z\xc3\xb3\xc5\x82w "}}, "Z\xc3\xb3\xc5\x82w ", 5},
+    {"EscapeSequencesTakeNoColumn", {{Shown::text, "a\x1b[1mb\x1b[0m"}}, "a\x1b[1mb\x1b[0m", 2},
+    {"CarriageReturnTabAndBackspace", {{Shown::text, "abc\rd\te\bf"}}, "abc\rd\te\bf", 9},
+    {"AnEscapeSequenceSplitAcrossWrites", {{Shown::text, "a\x1b["}, {Shown::text, "31mb"}}, "a\x1b[31mb", 2},
+};
+
+struct Recorded : ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(Recorded, RepaintsTheScreenSinceTheLastClearWithTheCursorColumn)
+{
+    ScreenRecord record;
+    for (const Shown& shown : GetParam().shown) {
+        switch (shown.kind) {
+        case Shown::clear:
+            record.clear();
+            break;
+        case Shown::colour:
+            record.setColour(shown.bytes);
+            break;
+        case Shown::text:
+            record.write(shown.bytes);
+            break;
+        }
+    }
+    EXPECT_EQ(record.repaint(), GetParam().repaint);
+    EXPECT_EQ(record.column(), GetParam().column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Recorded, ::testing::ValuesIn(kCases), kestro::testing::CaseName());
+
+// Endless text (inf's thousands of lines) keeps only about the newest kLimit bytes, from a line
+// start, in the colour that was in force there.
+TEST(ScreenRecordLimit, KeepsTheNewestLinesInTheColourInForceWhereTheyStart)
+{
+    ScreenRecord record;
+    record.setColour(kBlue);
+    record.write("first\n");
+    record.setColour(kRed);
+    std::string all;
+    for (int line = 0; line < 40000; ++line) {
+        const std::string text = std::to_string(line) + "\n";
+        record.write(text);
+        all += text;
+    }
+    record.write("end:");
+    const std::string repaint = record.repaint();
+    ASSERT_EQ(repaint.substr(0, kRed.size()), kRed);
+    const std::string kept = repaint.substr(kRed.size());
+    EXPECT_LE(kept.size(), 2 * ScreenRecord::kLimit);
+    EXPECT_GE(kept.size(), ScreenRecord::kLimit);
+    EXPECT_EQ(kept.find('\x1b'), std::string::npos);
+    // It starts at a line's start and ends with all that was written last.
+    const std::string tail = all + "end:";
+    EXPECT_EQ(tail.compare(tail.size() - kept.size(), std::string::npos, kept), 0);
+    EXPECT_EQ(tail[tail.size() - kept.size() - 1], '\n');
+    EXPECT_EQ(record.column(), 4);
+}
+
+}  // namespace
+}  // namespace kestro::io
