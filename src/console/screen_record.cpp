@@ -70,9 +70,9 @@ void ScreenRecord::write(std::string_view text)
 void ScreenRecord::dropOldest()
 {
     std::size_t cut = text_.size() - kLimit;
-    // Start at a line's start if there is one ahead, else at least at a character's start.
-    const std::size_t lineEnd = text_.find('\n', cut);
-    if (lineEnd != std::string::npos) {
+    // Keep up to twice the limit to start at a line's start, else at least at a character's.
+    const std::size_t lineEnd = text_.rfind('\n', cut);
+    if (lineEnd != std::string::npos && lineEnd + 1 + 2 * kLimit >= text_.size()) {
         cut = lineEnd + 1;
     }
     while (cut < text_.size() && isContinuationByte(static_cast<unsigned char>(text_[cut]))) {

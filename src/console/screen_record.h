@@ -10,8 +10,9 @@ namespace kestro::io {
 
 // What the program has shown on its screen since the last clear, kept so that the screen can be
 // painted again as it was (after a stop and continue), and the column the cursor stands in. It
-// does no I/O: the terminal backend tells it what it writes. Only the newest kLimit bytes of
-// text are kept, with the colour in force where they start; a bell is no text.
+// does no I/O: the terminal backend tells it what it writes. Of a long text only the newest
+// kLimit to 2 * kLimit bytes are kept, from a line's start where one is near, with the colour in
+// force where they start; a bell is no text.
 class ScreenRecord {
 public:
     static constexpr std::size_t kLimit = std::size_t{64} * 1024;

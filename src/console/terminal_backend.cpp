@@ -246,7 +246,8 @@ bool TerminalBackend::fillInput(int timeoutMs)
 {
     flush();
     while (!inputEnded_) {
-        if (!waitForInput(timeoutMs)) {
+        // A read with no time limit just blocks: one call less on the way from a key to its screen.
+        if (timeoutMs >= 0 && !waitForInput(timeoutMs)) {
             return false;
         }
         const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
@@ -255,7 +256,14 @@ bool TerminalBackend::fillInput(int timeoutMs)
             inputEnd_ = static_cast<std::size_t>(got);
             return true;
         }
-        if (got == 0 || !nothingYet(errno)) {
+        if (got < 0 && errno == EINTR) {
+            flush();  // a stop, continue or resize came meanwhile
+        } else if (got < 0 && nothingYet(errno)) {
+            // Input that never blocks: wait for it here (a timed read waits at the top).
+            if (timeoutMs < 0) {
+                waitForInput(-1);
+            }
+        } else {
             // Closed, drained or hung up: all the same to the game.
             inputEnded_ = true;
         }

@@ -111,9 +111,10 @@ void takeOver(std::string_view leaving)
     }
     install(SIGPIPE, SIG_IGN, 0);
     install(SIGXFSZ, SIG_IGN, 0);
-    install(SIGTSTP, onStopSignal, SA_RESTART);
-    install(SIGCONT, onContinueSignal, SA_RESTART);
-    install(SIGWINCH, onResizeSignal, SA_RESTART);
+    // Not restarted: a read waiting for a key comes back, so that the program sees to these.
+    install(SIGTSTP, onStopSignal, 0);
+    install(SIGCONT, onContinueSignal, 0);
+    install(SIGWINCH, onResizeSignal, 0);
     takenOver = 1;
     applyKeyMode();
 }

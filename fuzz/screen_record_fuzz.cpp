@@ -1,0 +1,169 @@
+// Fuzzes the screen record: the input is a script of clears, colours and texts (byte % 4 picks
+// the step; a text takes its length and then its bytes from what follows, a long text repeats
+// them). After every step the record is checked against a plain model that keeps all the text
+// since the last clear, without a limit, and works the cursor's column out from it anew.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/screen_record.h"
+
+namespace {
+
+using kestro::io::ScreenRecord;
+
+void check(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "screen record broke a rule: %s\n", what);
+        std::abort();
+    }
+}
+
+const char* const kColours[] = {"\x1b[0;94m", "\x1b[0;91m", "\x1b[0;35m", "\x1b[0;93m"};
+
+struct Model {
+    std::string text;  // since the last clear, bells left out
+    std::vector<std::pair<std::size_t, std::string>> colours;  // every change, with where it came
+    std::string colourBefore;  // in force at the last clear
+
+    // The colour in force at position at of text.
+    std::string colourAt(std::size_t at) const
+    {
+        std::string colour = colourBefore;
+        for (const auto& [where, sequence] : colours) {
+            if (where <= at) {
+                colour = sequence;
+            }
+        }
+        return colour;
+    }
+
+    // The column after all of text: characters after the last CR or LF, where escape sequences
+    // (ESC then one byte, or ESC [ up to a final byte) take none and tabs stop every 8.
+    int column() const
+    {
+        int column = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte == 0x1b) {
+                if (i + 1 < text.size() && text[i + 1] == '[') {
+                    i += 2;
+                    while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7e)) {
+                        ++i;
+                    }
+                } else {
+                    ++i;
+                }
+            } else if (byte == '\n' || byte == '\r') {
+                column = 0;
+            } else if (byte == '\b') {
+                column = column > 0 ? column - 1 : 0;
+            } else if (byte == '\t') {
+                column = column / 8 * 8 + 8;
+            } else if (byte >= 0x20 && byte != 0x7f && (byte & 0xc0) != 0x80) {
+                ++column;
+            }
+        }
+        return column;
+    }
+
+    // What a repaint of the text from position from shows, in its colours.
+    std::string repaintFrom(std::size_t from) const
+    {
+        std::string painted = colourAt(from);
+        std::size_t done = from;
+        for (const auto& [where, sequence] : colours) {
+            if (where > from) {
+                painted.append(text, done, where - done);
+                painted += sequence;
+                done = where;
+            }
+        }
+        painted.append(text, done, std::string::npos);
+        return painted;
+    }
+};
+
+void checkAgainst(const ScreenRecord& record, const Model& model)
+{
+    check(record.column() == model.column(), "the column is the one the whole text gives");
+    const std::string repaint = record.repaint();
+    if (model.text.size() <= 2 * ScreenRecord::kLimit) {
+        check(repaint == model.repaintFrom(0), "a text within the limit is repainted whole");
+        return;
+    }
+    // A long text from some point on: at least its newest kLimit bytes, at most twice that. Only
+    // the points whose repaint would have the same size are compared whole.
+    bool matched = false;
+    std::size_t later = 0;  // the first colour change after from
+    std::size_t colourBytesAfter = 0;
+    for (const auto& change : model.colours) {
+        colourBytesAfter += change.second.size();
+    }
+    for (std::size_t from = model.text.size() - 2 * ScreenRecord::kLimit;
+         from + ScreenRecord::kLimit <= model.text.size() && !matched; ++from) {
+        while (later < model.colours.size() && model.colours[later].first <= from) {
+            colourBytesAfter -= model.colours[later].second.size();
+            ++later;
+        }
+        const std::string& colour = later == 0 ? model.colourBefore : model.colours[later - 1].second;
+        const std::size_t size = colour.size() + model.text.size() - from + colourBytesAfter;
+        matched = size == repaint.size() && repaint == model.repaintFrom(from);
+    }
+    check(matched, "a long text is repainted from a point among its newest bytes, in the colour there");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ScreenRecord record;
+    Model model;
+    std::size_t at = 0;
+    while (at < size) {
+        const int step = data[at++] % 4;
+        if (step == 0) {
+            record.clear();
+            model.colourBefore = model.colourAt(model.text.size());
+            model.colours.clear();
+            model.text.clear();
+        } else if (step == 1) {
+            const char* colour = kColours[at < size ? data[at++] % 4 : 0];
+            record.setColour(colour);
+            if (!model.colours.empty() && model.colours.back().first == model.text.size()) {
+                model.colours.back().second = colour;
+            } else {
+                model.colours.emplace_back(model.text.size(), colour);
+            }
+        } else {
+            const std::size_t length = at < size ? data[at++] % 32 : 0;
+            std::string text(reinterpret_cast<const char*>(data + at), std::min(length, size - at));
+            at += text.size();
+            if (step == 3 && !text.empty()) {
+                // A long text, as inf writes: the bytes again and again, past the record's limit.
+                std::string repeated;
+                while (repeated.size() < ScreenRecord::kLimit / 2) {
+                    repeated += text;
+                }
+                text = repeated;
+            }
+            record.write(text);
+            for (const char c : text) {
+                if (c != '\a') {
+                    model.text.push_back(c);
+                }
+            }
+        }
+        // Checked after every step while that is cheap, and at the end always.
+        if (model.text.size() <= ScreenRecord::kLimit || at >= size) {
+            checkAgainst(record, model);
+        }
+    }
+    return 0;
+}
