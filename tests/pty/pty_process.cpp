@@ -387,6 +387,14 @@ bool PtyProcess::waitForKeyMode(milliseconds timeout)
     return waitUntil([this] { return inKeyMode(); }, timeout);
 }
 
+void PtyProcess::resize(int columns, int rows)
+{
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
 PipeProcess::PipeProcess(const std::string& program, const std::string& workingDirectory, Input input)
 {
     int toChild[2];

@@ -102,6 +102,8 @@ public:
     bool inKeyMode() const;
     // Waits until the program has set the terminal up for a key read.
     bool waitForKeyMode(std::chrono::milliseconds timeout);
+    // Gives the terminal a new size, as a window resized does (the program gets SIGWINCH).
+    void resize(int columns, int rows);
 
 private:
     int master_ = -1;

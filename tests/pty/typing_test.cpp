@@ -77,5 +77,41 @@ TEST(LineEditing, AGuessEditedAndOneRecalledAreTakenAsTheyWereEdited)
     EXPECT_TRUE(at.game.waitFor(variant.winLine(2), 5s, *answered)) << at.game.output().substr(from);
 }
 
+// A guess typed on a wide terminal that then gets narrow: the editor draws the line again for
+// the new width, and goes on editing it right.
+TEST(LineEditing, AResizeWhileTypingDrawsTheLineAgainAndTheEditGoesOn)
+{
+    OnATerminal at;
+    ASSERT_TRUE(waitForFirstMenu(at.game, kTerminal)) << at.game.output();
+    std::size_t from = 0;
+    const auto secret = startGameKnowingTheSecret(at.game, englishEasy(), kTerminal, from);
+    ASSERT_TRUE(secret) << "the clock moved on while the game started";
+    at.game.send("1234567890");
+    ASSERT_TRUE(at.game.waitFor("1234567890", 5s, from));
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    const std::size_t beforeResize = at.game.output().size();
+    at.game.resize(6, 24);
+    EXPECT_TRUE(at.game.waitFor("7890", 5s, beforeResize)) << at.game.output().substr(beforeResize);
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    at.game.send(std::string(8, '\x7f') + "\r");
+    const Variant& variant = englishEasy();
+    EXPECT_TRUE(at.game.waitFor(onTerminal(answerText(variant, hintFor(variant, 12, *secret), 1)), 5s, beforeResize))
+        << at.game.output().substr(beforeResize);
+}
+
+// A non-ASCII character typed at a menu is one key press: one message for it, not two.
+TEST(MenuKeys, AUtf8CharacterIsOneKey)
+{
+    OnATerminal at;
+    const auto menuEnd = waitForFirstMenu(at.game, kTerminal);
+    ASSERT_TRUE(menuEnd) << at.game.output();
+    at.game.send("\xc4\x85");  // a Polish a with ogonek
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kClearMark + kInvalidKey + kClearMark + kMainMenu, *menuEnd))
+        << at.game.output().substr(*menuEnd);
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    at.game.collectFor(500ms);
+    EXPECT_EQ(at.game.output().substr(*menuEnd), onTerminal(kClearMark + kInvalidKey + kClearMark + kMainMenu));
+}
+
 }  // namespace
 }  // namespace kestro::testing
