@@ -27,7 +27,7 @@ TEST(OutputGone, ThroughHeadEndsWithStatusZeroAndTheSettingsAsBefore)
 {
     TemporaryFolder folder;
     const struct termios before = freshTerminalSettings();
-    PtyProcess run({"bash", "-c", "\"$0\" | head -c 6; exit \"${PIPESTATUS[0]}\"", KESTRO_BINARY}, folder.path());
+    PtyProcess run({"bash", "-c", R"("$0" | head -c 6; exit "${PIPESTATUS[0]}")", KESTRO_BINARY}, folder.path());
     EXPECT_TRUE(exitedWithZero(run.waitForExit(15s)));
     EXPECT_EQ(run.output(), "KESTRO");
     EXPECT_TRUE(sameSettings(run.settings(), before));
@@ -40,7 +40,7 @@ TEST(OnlyInputOnATerminal, EchoAndKeyModeStayOnTheTerminalAndTheFileGetsThePlain
 {
     TemporaryFolder folder;
     const struct termios before = freshTerminalSettings();
-    PtyProcess game = onTerminalThrough("exec \"$0\" > out", folder);
+    PtyProcess game = onTerminalThrough(R"(exec "$0" > out)", folder);
     const std::string out = folder.file("out");
     ASSERT_TRUE(game.waitUntil([&] { return readFile(out).find(piped(kMainMenu)) != std::string::npos; }, 10s));
     ASSERT_TRUE(game.waitUntilReading(5s));
@@ -65,7 +65,7 @@ TEST(OnlyOutputOnATerminal, ColoursAndClearsFollowTheOutputWhileTheTerminalKeeps
     TemporaryFolder folder;
     writeFile(folder.file("script"), "4xyz\n3");
     const struct termios before = freshTerminalSettings();
-    PtyProcess game = onTerminalThrough("exec \"$0\" < script", folder);
+    PtyProcess game = onTerminalThrough(R"(exec "$0" < script)", folder);
     ASSERT_TRUE(game.waitFor("KESTRO", 10s));
     EXPECT_TRUE(sameSettings(game.settings(), before));
     ASSERT_TRUE(game.waitFor("Wylaczanie programu...", 10s));
