@@ -193,7 +193,14 @@ void TerminalBackend::echo(const std::string& bytes)
     }
     if (echoToOutput_) {
         pending_.append(bytes);
-    } else if (echoFd_ >= 0) {
+        return;
+    }
+    // What was written before it goes first, in case both reach one screen by other names.
+    if (!pending_.empty()) {
+        send(pending_);
+        pending_.clear();
+    }
+    if (echoFd_ >= 0) {
         writeAll(echoFd_, bytes);  // a terminal gone is seen by the reads
     }
 }

@@ -1,9 +1,11 @@
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "player.h"
 #include "pty_process.h"
 #include "expected_screens.h"
@@ -33,14 +35,27 @@ TEST(OutputGone, ThroughHeadEndsWithStatusZeroAndTheSettingsAsBefore)
     EXPECT_TRUE(sameSettings(run.settings(), before));
 }
 
+struct InputOnly {
+    std::string name;
+    std::string shellLine;
+};
+
+void PrintTo(const InputOnly& input, std::ostream* out)
+{
+    *out << input.name;
+}
+
 // Standard input on the terminal, standard output to a file: the keys are read in key mode and
 // a line's echo goes to the terminal, while the file gets the game's text, with no colours,
-// clears or typed text.
-TEST(OnlyInputOnATerminal, EchoAndKeyModeStayOnTheTerminalAndTheFileGetsThePlainText)
+// clears or typed text. Standard input may be open for reading only: the echo finds the
+// terminal by its name.
+struct OnlyInputOnATerminal : ::testing::TestWithParam<InputOnly> {};
+
+TEST_P(OnlyInputOnATerminal, EchoAndKeyModeStayOnTheTerminalAndTheFileGetsThePlainText)
 {
     TemporaryFolder folder;
     const struct termios before = freshTerminalSettings();
-    PtyProcess game = onTerminalThrough(R"(exec "$0" > out)", folder);
+    PtyProcess game = onTerminalThrough(GetParam().shellLine, folder);
     const std::string out = folder.file("out");
     ASSERT_TRUE(game.waitUntil([&] { return readFile(out).find(piped(kMainMenu)) != std::string::npos; }, 10s));
     ASSERT_TRUE(game.waitUntilReading(5s));
@@ -57,6 +72,11 @@ TEST(OnlyInputOnATerminal, EchoAndKeyModeStayOnTheTerminalAndTheFileGetsThePlain
     EXPECT_EQ(game.output(), onTerminal(echoed("hidden words")));
     EXPECT_TRUE(sameSettings(game.settings(), before));
 }
+
+INSTANTIATE_TEST_SUITE_P(Input, OnlyInputOnATerminal,
+                         ::testing::Values(InputOnly{"ReadAndWrite", R"(exec "$0" > out)"},
+                                           InputOnly{"ReadOnly", R"(exec "$0" < /dev/tty > out)"}),
+                         CaseName());
 
 // Standard input from a file, standard output on the terminal: colours, clears and the game's
 // own screen, no echo of what the file holds, and the terminal's settings never touched.
