@@ -142,13 +142,18 @@ void TerminalBackend::send(std::string_view bytes)
     }
 }
 
-void TerminalBackend::flush()
+void TerminalBackend::sendPending()
 {
-    takeSignals();
     if (!pending_.empty()) {
         send(pending_);
         pending_.clear();
     }
+}
+
+void TerminalBackend::flush()
+{
+    takeSignals();
+    sendPending();
 }
 
 void TerminalBackend::takeSignals()
@@ -157,9 +162,8 @@ void TerminalBackend::takeSignals()
     if (events.stopAsked) {
         if (outputIsTerminal_) {
             pending_.clear();  // the screen shown again after the stop holds it
-        } else if (!pending_.empty()) {
-            send(pending_);
-            pending_.clear();
+        } else {
+            sendPending();
         }
         terminal_mode::stop();
         const terminal_mode::Events meanwhile = terminal_mode::takeEvents();
@@ -196,10 +200,7 @@ void TerminalBackend::echo(const std::string& bytes)
         return;
     }
     // What was written before it goes first, in case both reach one screen by other names.
-    if (!pending_.empty()) {
-        send(pending_);
-        pending_.clear();
-    }
+    sendPending();
     if (echoFd_ >= 0) {
         writeAll(echoFd_, bytes);  // a terminal gone is seen by the reads
     }

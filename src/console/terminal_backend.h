@@ -44,6 +44,7 @@ private:
     void showAgain();
     // Writes to standard output; if it is gone, the program ends here with status 0.
     void send(std::string_view bytes);
+    void sendPending();
     // Shows what the line editor echoes on the terminal the keys come from.
     void echo(const std::string& bytes);
     int echoColumns() const;
