@@ -303,7 +303,10 @@ bool TerminalBackend::editLine()
     editor_.begin(echoToOutput_ ? screen_.column() % columns : 0, columns);
     editing_ = true;
     while (editor_.state() == LineEditor::State::editing) {
-        echo(editor_.takeEcho());
+        // The echo of a burst (what was typed ahead, a paste) is shown once it is all in.
+        if (inputStart_ == inputEnd_) {
+            echo(editor_.takeEcho());
+        }
         const int byte = nextByte(editor_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1);
         if (byte == kNoByteYet) {
             editor_.finishSequence();

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,29 @@ TEST(LineEditing, AResizeWhileTypingDrawsTheLineAgainAndTheEditGoesOn)
     const Variant& variant = englishEasy();
     EXPECT_TRUE(at.game.waitFor(onTerminal(answerText(variant, hintFor(variant, 12, *secret), 1)), 5s, beforeResize))
         << at.game.output().substr(beforeResize);
+}
+
+// A megabyte pasted as one guess is one wrong attempt, taken and echoed in one go.
+TEST(LineEditing, APastedMegabyteLineIsOneGuess)
+{
+    OnATerminal at;
+    ASSERT_TRUE(waitForFirstMenu(at.game, kTerminal)) << at.game.output();
+    std::size_t from = 0;
+    ASSERT_TRUE(startGameKnowingTheSecret(at.game, englishEasy(), kTerminal, from));
+    const Variant& variant = englishEasy();
+    const std::string pasted(std::size_t{1} << 20, '9');
+    ASSERT_TRUE(at.game.send(pasted + "\r0\r"));
+    const std::string answers = onTerminal(answerText(variant, Hint::outOfRange, 1) + kPromptColour +
+                                           variant.prompt(2) + "\n" + echoed("0") +
+                                           answerText(variant, Hint::outOfRange, 2) + kPromptColour +
+                                           variant.prompt(3) + "\n");
+    const auto end = at.game.waitFor(answers, 30s, from);
+    ASSERT_TRUE(end) << at.game.output().substr(at.game.output().size() - 300);
+    // Each typed character shown once, before the answer.
+    const std::string& output = at.game.output();
+    const auto echoEnd = output.begin() + static_cast<std::ptrdiff_t>(output.find(variant.outOfRange, from));
+    EXPECT_EQ(std::count(output.begin() + static_cast<std::ptrdiff_t>(from), echoEnd, '9'),
+              static_cast<std::ptrdiff_t>(pasted.size()));
 }
 
 // A non-ASCII character typed at a menu is one key press: one message for it, not two.
