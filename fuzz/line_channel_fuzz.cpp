@@ -1,6 +1,7 @@
 // Fuzzes the line channel: the input is a script of read kinds followed by the typed bytes.
-// Byte 0 gives the script's length, the next bytes are the reads (kind = byte % 4), and all the
-// rest is what is typed. Each read is checked against a plain model that walks the typed bytes
+// Byte 0 gives the script's length, the next bytes are the reads (kind = byte % 5, where kind 4
+// is a key read coming: the channel holds the rest of its line), and all the rest is what is
+// typed. Each read is checked against a plain model that walks the typed bytes
 // with one index, and against the rules every read must keep whatever the bytes are.
 
 #include <cctype>
@@ -51,9 +52,10 @@ struct Typed {
     }
 };
 
-// What the channel must do, worked out on the typed bytes as one array. The channel may take a
-// line from the source only when a read needs a byte of it, and then takes it whole: up to and
-// including its line end, or to the end of input.
+// What the channel must do, worked out on the typed bytes as one array. The channel takes a
+// byte from the source only when a read needs that byte (a number or word read looks one byte
+// past its end), or when it is told to hold the rest of its line: up to and including its line
+// end, or to the end of input.
 struct Model {
     const std::uint8_t* bytes;
     std::size_t size;
@@ -61,22 +63,24 @@ struct Model {
     std::size_t fetched = 0;
     bool endSeen = false;
 
-    // Whether byte i exists, fetching its line first if a read has not yet needed it.
+    // Whether byte i exists, fetching it first if no read has needed it yet.
     bool need(std::size_t i)
     {
         if (i == fetched && !endSeen) {
-            std::size_t end = i;
-            while (end < size && bytes[end] != '\n') {
-                ++end;
-            }
-            if (end < size) {
-                fetched = end + 1;
+            if (fetched < size) {
+                ++fetched;
             } else {
-                fetched = size;
                 endSeen = true;
             }
         }
         return i < fetched;
+    }
+
+    void holdRestOfLine()
+    {
+        while (fetched > 0 && bytes[fetched - 1] != '\n' && !endSeen) {
+            need(fetched);
+        }
     }
 
     bool skipBlanks()
@@ -96,14 +100,14 @@ struct Model {
         if (negative || bytes[at] == '+') {
             ++at;
         }
-        if (at == size || std::isdigit(bytes[at]) == 0) {
-            while (at < size && bytes[at] != '\n') {
+        if (!need(at) || std::isdigit(bytes[at]) == 0) {
+            while (need(at) && bytes[at] != '\n') {
                 ++at;
             }
             return 0;
         }
         std::string digits;
-        for (; at < size && std::isdigit(bytes[at]) != 0; ++at) {
+        for (; need(at) && std::isdigit(bytes[at]) != 0; ++at) {
             if (!digits.empty() || bytes[at] != '0') {
                 digits.push_back(static_cast<char>(bytes[at]));
             }
@@ -123,8 +127,10 @@ struct Model {
             return std::nullopt;
         }
         std::string text;
-        for (; at < size && !isBlank(bytes[at]); ++at) {
-            text.push_back(static_cast<char>(bytes[at]));
+        for (; need(at) && !isBlank(bytes[at]); ++at) {
+            if (text.size() < kestro::io::LineChannel::kKeptWordBytes) {
+                text.push_back(static_cast<char>(bytes[at]));
+            }
         }
         return text;
     }
@@ -135,10 +141,10 @@ struct Model {
             return std::nullopt;
         }
         std::string text;
-        for (; at < size && bytes[at] != '\n'; ++at) {
+        for (; need(at) && bytes[at] != '\n'; ++at) {
             text.push_back(static_cast<char>(bytes[at]));
         }
-        if (at < size) {
+        if (need(at)) {
             ++at;
         }
         return text;
@@ -165,7 +171,7 @@ bool hasBlank(const std::string& text)
 
 void readOnce(kestro::io::LineChannel& channel, Model& model, unsigned kind)
 {
-    switch (kind % 4) {
+    switch (kind % 5) {
     case 0: {
         const auto got = channel.readNumber();
         check(got == model.number(), "a number read gave another value than the typed text holds");
@@ -183,6 +189,10 @@ void readOnce(kestro::io::LineChannel& channel, Model& model, unsigned kind)
         check(got == model.line(), "a line read gave another text than was typed");
         break;
     }
+    case 4:
+        channel.holdRestOfLine();
+        model.holdRestOfLine();
+        break;
     default: {
         const auto got = channel.readChar();
         check(got == model.character(), "a single-character read gave another byte than was typed");
