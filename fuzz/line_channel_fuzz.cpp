@@ -59,33 +59,55 @@ struct Typed {
 struct Model {
     const std::uint8_t* bytes;
     std::size_t size;
-    std::size_t at = 0;
-    std::size_t fetched = 0;
+    std::size_t fetched = 0;  // of the typed bytes
     bool endSeen = false;
+    std::string seen;  // what the channel has fetched, a CR LF as one LF
+    std::size_t at = 0;  // in line
 
-    // Whether byte i exists, fetching it first if no read has needed it yet.
-    bool need(std::size_t i)
+    // Fetches the next byte, or a CR and the byte after it: a CR LF comes out as the LF alone.
+    void fetchOne()
     {
-        if (i == fetched && !endSeen) {
-            if (fetched < size) {
-                ++fetched;
-            } else {
+        if (fetched == size) {
+            endSeen = true;
+            return;
+        }
+        // A run of CRs: each is a byte of the line but the last, which with an LF after it is
+        // that line end.
+        while (bytes[fetched] == '\r') {
+            ++fetched;
+            if (fetched == size) {
+                seen.push_back('\r');
                 endSeen = true;
+                return;
+            }
+            if (bytes[fetched] != '\n') {
+                seen.push_back('\r');
             }
         }
-        return i < fetched;
+        seen.push_back(static_cast<char>(bytes[fetched++]));
+    }
+
+    // Whether byte i (of what the reads see) exists, fetching it first if no read has needed it yet.
+    bool need(std::size_t i)
+    {
+        if (i == seen.size() && !endSeen) {
+            fetchOne();
+        }
+        return i < seen.size();
     }
 
     void holdRestOfLine()
     {
-        while (fetched > 0 && bytes[fetched - 1] != '\n' && !endSeen) {
-            need(fetched);
+        while (!seen.empty() && seen.back() != '\n' && !endSeen) {
+            fetchOne();
         }
     }
 
+    unsigned char byteAt(std::size_t i) const { return static_cast<unsigned char>(seen[i]); }
+
     bool skipBlanks()
     {
-        while (need(at) && isBlank(bytes[at])) {
+        while (need(at) && isBlank(byteAt(at))) {
             ++at;
         }
         return need(at);
@@ -96,20 +118,20 @@ struct Model {
         if (!skipBlanks()) {
             return std::nullopt;
         }
-        const bool negative = bytes[at] == '-';
-        if (negative || bytes[at] == '+') {
+        const bool negative = byteAt(at) == '-';
+        if (negative || byteAt(at) == '+') {
             ++at;
         }
-        if (!need(at) || std::isdigit(bytes[at]) == 0) {
-            while (need(at) && bytes[at] != '\n') {
+        if (!need(at) || std::isdigit(byteAt(at)) == 0) {
+            while (need(at) && byteAt(at) != '\n') {
                 ++at;
             }
             return 0;
         }
         std::string digits;
-        for (; need(at) && std::isdigit(bytes[at]) != 0; ++at) {
-            if (!digits.empty() || bytes[at] != '0') {
-                digits.push_back(static_cast<char>(bytes[at]));
+        for (; need(at) && std::isdigit(byteAt(at)) != 0; ++at) {
+            if (!digits.empty() || byteAt(at) != '0') {
+                digits.push_back(static_cast<char>(byteAt(at)));
             }
         }
         // Compared as text against the limit, so no arithmetic can overflow on the way.
@@ -127,9 +149,9 @@ struct Model {
             return std::nullopt;
         }
         std::string text;
-        for (; need(at) && !isBlank(bytes[at]); ++at) {
+        for (; need(at) && !isBlank(byteAt(at)); ++at) {
             if (text.size() < kestro::io::LineChannel::kKeptWordBytes) {
-                text.push_back(static_cast<char>(bytes[at]));
+                text.push_back(static_cast<char>(byteAt(at)));
             }
         }
         return text;
@@ -141,8 +163,8 @@ struct Model {
             return std::nullopt;
         }
         std::string text;
-        for (; need(at) && bytes[at] != '\n'; ++at) {
-            text.push_back(static_cast<char>(bytes[at]));
+        for (; need(at) && byteAt(at) != '\n'; ++at) {
+            text.push_back(static_cast<char>(byteAt(at)));
         }
         if (need(at)) {
             ++at;
@@ -155,7 +177,7 @@ struct Model {
         if (!need(at)) {
             return std::nullopt;
         }
-        return bytes[at++];
+        return byteAt(at++);
     }
 };
 
@@ -211,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t scriptSize = data[0] < size - 1 ? data[0] : size - 1;
     const std::uint8_t* script = data + 1;
     Typed typed{script + scriptSize, size - 1 - scriptSize};
-    Model model{typed.bytes, typed.size};
+    Model model{typed.bytes, typed.size, 0, false, {}, 0};
     kestro::io::LineChannel channel([&typed] { return typed.next(); });
 
     const auto checkTaken = [&] {

@@ -119,6 +119,13 @@ const Case kCases[] = {
      {{Read::word, std::string(LineChannel::kKeptWordBytes, 'w')}, {Read::word, std::string("next")}}},
     {"WordOfTheKeptLength", std::string(LineChannel::kKeptWordBytes, 'w') + "\n",
      {{Read::word, std::string(LineChannel::kKeptWordBytes, 'w')}, {Read::character, kLineEnd}}},
+    // A CR LF line end is one line end; any other CR is a byte of its line.
+    {"CrLfAfterNumber", "50\r\n\r\nBob\r\n",
+     {{Read::number, 50}, {Read::character, kLineEnd}, {Read::character, kLineEnd}, {Read::line, std::string("Bob")}}},
+    {"CrLfAfterWord", "inf\r\n", {{Read::word, std::string("inf")}, {Read::character, kLineEnd}, {Read::character, kEnd}}},
+    {"LoneCrStays", "a\rb\n", {{Read::line, std::string("a\rb")}}},
+    {"CrBeforeCrLf", "x\r\r\ny\n", {{Read::line, std::string("x\r")}, {Read::line, std::string("y")}}},
+    {"CrAtTheEnd", "7\r", {{Read::number, 7}, {Read::character, ch('\r')}, {Read::character, kEnd}}},
     {"NulIsNotABlank", std::string("\0 7\n", 4), {{Read::number, 0}, {Read::number, kEnd}}},
 };
 

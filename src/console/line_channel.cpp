@@ -24,12 +24,8 @@ constexpr std::size_t kKeptCapacity = std::size_t{64} * 1024;
 
 LineChannel::LineChannel(std::function<int()> nextByte) : nextByte_(std::move(nextByte)) {}
 
-bool LineChannel::fetch()
+bool LineChannel::take(int byte)
 {
-    if (ended_) {
-        return false;
-    }
-    const int byte = nextByte_();
     if (byte < 0) {
         ended_ = true;
         lineOpen_ = false;
@@ -38,6 +34,25 @@ bool LineChannel::fetch()
     buffer_.push_back(static_cast<char>(byte));
     lineOpen_ = byte != '\n';
     return true;
+}
+
+bool LineChannel::fetch()
+{
+    if (ended_) {
+        return false;
+    }
+    // A CR LF line end, as a script written on Windows has, is one line end; the byte after a
+    // CR is of the same line, so looking at it never reads past a line end.
+    int byte = nextByte_();
+    bool tookCr = false;
+    while (byte == '\r') {
+        byte = nextByte_();
+        if (byte == '\n') {
+            break;
+        }
+        tookCr = take('\r');
+    }
+    return take(byte) || tookCr;
 }
 
 std::optional<char> LineChannel::peek()

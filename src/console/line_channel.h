@@ -9,8 +9,8 @@ namespace kestro::io {
 
 // Typed input as the screens read it: one buffer holding the current line, shared by four kinds
 // of reads, so that whatever one read leaves behind is what the next one sees. A new line is
-// fetched only when the buffer is empty, and never past its line end. Every read gives nullopt
-// at the end of input.
+// fetched only when the buffer is empty, and never past its line end. A CR LF line end is read
+// as the LF alone. Every read gives nullopt at the end of input.
 //
 // The bytes of the current line are fetched from the source one at a time, as the reads need
 // them, so number and word reads hold no more than a few bytes however long the line is:
@@ -43,6 +43,7 @@ private:
     // The next byte of the buffer, fetching it if the buffer holds none; nullopt at the end.
     std::optional<char> peek();
     bool fetch();
+    bool take(int byte);
     bool skipBlanks();
     void dropRestOfLine();
 
