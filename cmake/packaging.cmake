@@ -139,6 +139,7 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES
   "^${kestro_source_root}/build[^/]*/"
+  "^${kestro_source_root}/kestro-[^/]*[.](tar[.]gz|zip)$"
   "/\\.git$" "/\\.git/"
   "/node_modules/"
   "/score\\.txt$"
