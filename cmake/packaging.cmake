@@ -27,6 +27,28 @@ the player's nick and the number of attempts in score.txt in the working
 directory, and the score board shows the first ten records.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
+# Man pages and changelogs go out compressed, as Debian's are, when gzip is at hand: sets VAR to
+# the file to install, SOURCE itself or NAME.gz in the build folder, made along with the game (so
+# building the game alone still leaves everything the install needs).
+find_program(KESTRO_GZIP gzip)
+function(kestro_gzipped source name var)
+  if(NOT KESTRO_GZIP)
+    set(${var} ${source} PARENT_SCOPE)
+    return()
+  endif()
+  set(copy ${PROJECT_BINARY_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${KESTRO_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "kestro_${name}_gz" target)
+  add_custom_target(${target} ALL DEPENDS ${copy}.gz)
+  add_dependencies(kestro ${target})
+  set(${var} ${copy}.gz PARENT_SCOPE)
+endfunction()
+
 if(WIN32)
   # The zip for Windows users: kestro.exe beside its README, LICENSE and manual, all three as
   # Windows text files, the manual formatted from the man page.
@@ -59,22 +81,8 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES ON)
 else()
-  # Man pages go out compressed, as Debian's are, when gzip is at hand.
-  set(KESTRO_MANPAGE ${PROJECT_SOURCE_DIR}/doc/kestro.6)
-  find_program(KESTRO_GZIP gzip)
-  if(KESTRO_GZIP)
-    add_custom_command(
-      OUTPUT ${PROJECT_BINARY_DIR}/kestro.6.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${KESTRO_MANPAGE} ${PROJECT_BINARY_DIR}/kestro.6
-      COMMAND ${KESTRO_GZIP} -9nf ${PROJECT_BINARY_DIR}/kestro.6
-      DEPENDS ${KESTRO_MANPAGE}
-      VERBATIM)
-    add_custom_target(kestro_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/kestro.6.gz)
-    # Building the game alone still leaves everything the install needs.
-    add_dependencies(kestro kestro_manpage)
-    set(KESTRO_MANPAGE ${PROJECT_BINARY_DIR}/kestro.6.gz)
-  endif()
-  install(FILES ${KESTRO_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  kestro_gzipped(${PROJECT_SOURCE_DIR}/doc/kestro.6 kestro.6 manpage)
+  install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
   # The compiler's version notes are of no use in the installed game.
   if(CMAKE_OBJCOPY)
@@ -97,19 +105,9 @@ else()
   string(REPLACE "\n\n" "\n.\n" license "${license}")
   string(REPLACE "\n" "\n " KESTRO_LICENSE_TEXT " ${license}")
   configure_file(cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
-  set(kestro_changelog ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
-  if(KESTRO_GZIP)
-    add_custom_command(
-      OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${kestro_changelog} ${PROJECT_BINARY_DIR}/debian/changelog
-      COMMAND ${KESTRO_GZIP} -9nf ${PROJECT_BINARY_DIR}/debian/changelog
-      DEPENDS ${kestro_changelog}
-      VERBATIM)
-    add_custom_target(kestro_debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-    add_dependencies(kestro kestro_debian_changelog)
-    set(kestro_changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-  endif()
-  install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${kestro_changelog}
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  kestro_gzipped(${PROJECT_SOURCE_DIR}/cmake/debian/changelog debian/changelog changelog)
+  install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${changelog}
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestro COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES cmake/debian/lintian-overrides RENAME kestro
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
@@ -121,10 +119,14 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KESTRO_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # CPack splits the debug symbols into kestro-dbgsym and strips the game itself.
-  set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/mend_dbgsym.cmake)
-  set(CPACK_STRIP_FILES OFF)
+  # CPack splits the debug symbols into kestro-dbgsym and strips the game itself; the package
+  # needs mending after, which CPack runs from 3.19 on. Before that the game is only stripped.
+  if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
+    set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/mend_dbgsym.cmake)
+  else()
+    set(CPACK_STRIP_FILES ON)
+  endif()
   find_program(KESTRO_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(KESTRO_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
