@@ -119,16 +119,18 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KESTRO_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # CPack splits the debug symbols into kestro-dbgsym and strips the game itself; the package
-  # needs mending after, which CPack runs from 3.19 on. Before that the game is only stripped.
-  if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
+  # CPack finds the binaries with `file`, to have dpkg-shlibdeps compute the dependencies and to
+  # split the debug symbols off into kestro-dbgsym (stripping the game itself). That package needs
+  # mending after, which CPack runs from 3.19 on; before that, the game is only stripped.
+  find_program(KESTRO_FILE file)
+  if(KESTRO_FILE AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
     set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/mend_dbgsym.cmake)
   else()
     set(CPACK_STRIP_FILES ON)
   endif()
   find_program(KESTRO_DPKG_SHLIBDEPS dpkg-shlibdeps)
-  if(KESTRO_DPKG_SHLIBDEPS)
+  if(KESTRO_FILE AND KESTRO_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
