@@ -1,28 +1,18 @@
-# Where `cmake --install` puts the game, and the Debian package CPack builds from that.
+# Where `cmake --install` puts the game, and the packages CPack builds from that: the Debian
+# package (with its -dbgsym package), the Windows zip and the source tarball.
 include(GNUInstallDirs)
 
-install(TARGETS kestro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-if(NOT WIN32)
-  # Man pages go out compressed, as Debian's are, when gzip is at hand.
-  set(KESTRO_MANPAGE ${CMAKE_CURRENT_SOURCE_DIR}/doc/kestro.6)
-  find_program(KESTRO_GZIP gzip)
-  if(KESTRO_GZIP)
-    add_custom_command(
-      OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/kestro.6.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${KESTRO_MANPAGE} ${CMAKE_CURRENT_BINARY_DIR}/kestro.6
-      COMMAND ${KESTRO_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/kestro.6
-      DEPENDS ${KESTRO_MANPAGE}
-      VERBATIM)
-    add_custom_target(kestro_manpage ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/kestro.6.gz)
-    # Building the game alone still leaves everything the install needs.
-    add_dependencies(kestro kestro_manpage)
-    set(KESTRO_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/kestro.6.gz)
-  endif()
-  install(FILES ${KESTRO_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-endif()
-
 set(KESTRO_MAINTAINER "KESTRO team <kestro@example.org>" CACHE STRING "Maintainer named in the Debian package")
+
+if(WIN32)
+  set(kestro_gamesdir_default .)
+else()
+  set(kestro_gamesdir_default games)
+endif()
+set(KESTRO_INSTALL_GAMESDIR ${kestro_gamesdir_default} CACHE STRING
+  "Where the game is installed, under the prefix unless absolute (FHS: games; some systems say bin)")
+
+install(TARGETS kestro RUNTIME DESTINATION ${KESTRO_INSTALL_GAMESDIR})
 
 set(CPACK_PACKAGE_NAME kestro)
 set(CPACK_PACKAGE_VENDOR "KESTRO team")
@@ -35,16 +25,129 @@ each wrong guess: too big, too small or out of range. The menus are in
 Polish and English and answer single key presses. Each win is recorded with
 the player's nick and the number of attempts in score.txt in the working
 directory, and the score board shows the first ten records.")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KESTRO_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-find_program(KESTRO_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(KESTRO_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# Man pages and changelogs go out compressed, as Debian's are, when gzip is at hand: sets VAR to
+# the file to install, SOURCE itself or NAME.gz in the build folder, made along with the game (so
+# building the game alone still leaves everything the install needs).
+find_program(KESTRO_GZIP gzip)
+function(kestro_gzipped source name var)
+  if(NOT KESTRO_GZIP)
+    set(${var} ${source} PARENT_SCOPE)
+    return()
+  endif()
+  set(copy ${PROJECT_BINARY_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${KESTRO_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "kestro_${name}_gz" target)
+  add_custom_target(${target} ALL DEPENDS ${copy}.gz)
+  add_dependencies(kestro ${target})
+  set(${var} ${copy}.gz PARENT_SCOPE)
+endfunction()
+
+if(WIN32)
+  # The zip for Windows users: kestro.exe beside its README, LICENSE and manual, all three as
+  # Windows text files, the manual formatted from the man page.
+  set(kestro_texts README.md README.txt LICENSE LICENSE.txt)
+  find_program(KESTRO_GROFF groff)
+  if(KESTRO_GROFF)
+    list(APPEND kestro_texts doc/kestro.6 kestro-manual.txt)
+  else()
+    message(STATUS "The Windows zip goes without the manual: groff not found")
+  endif()
+  set(kestro_text_outputs "")
+  while(kestro_texts)
+    list(POP_FRONT kestro_texts source text)
+    set(groff "")
+    if(source MATCHES "[.]6$")
+      set(groff -DGROFF=${KESTRO_GROFF})
+    endif()
+    add_custom_command(
+      OUTPUT ${PROJECT_BINARY_DIR}/${text}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${source} -DOUTPUT=${PROJECT_BINARY_DIR}/${text}
+              ${groff} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      VERBATIM)
+    list(APPEND kestro_text_outputs ${PROJECT_BINARY_DIR}/${text})
+  endwhile()
+  add_custom_target(kestro_windows_texts ALL DEPENDS ${kestro_text_outputs})
+  add_dependencies(kestro kestro_windows_texts)
+  install(FILES ${kestro_text_outputs} DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  kestro_gzipped(${PROJECT_SOURCE_DIR}/doc/kestro.6 kestro.6 manpage)
+  install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+  # The compiler's version notes are of no use in the installed game.
+  if(CMAKE_OBJCOPY)
+    set(installed_game "${KESTRO_INSTALL_GAMESDIR}/$<TARGET_FILE_NAME:kestro>")
+    if(NOT IS_ABSOLUTE "${KESTRO_INSTALL_GAMESDIR}")
+      set(installed_game "\${CMAKE_INSTALL_PREFIX}/${installed_game}")
+    endif()
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}${installed_game}\")")
+  endif()
+
+  # What Debian asks of a package beside the program: the copyright file in its machine-readable
+  # form (the licence text taken from LICENSE), the changelog, and the reasons for the lintian
+  # tags it keeps. Only the package carries them; `cmake --install` leaves them out.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE KESTRO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright (\\(c\\) )?" "" KESTRO_COPYRIGHT "${KESTRO_COPYRIGHT}")
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  string(REGEX REPLACE "^.*Copyright [^\n]*\n\n" "" license "${license}")
+  string(REGEX REPLACE "\n+$" "" license "${license}")
+  string(REPLACE "\n\n" "\n.\n" license "${license}")
+  string(REPLACE "\n" "\n " KESTRO_LICENSE_TEXT " ${license}")
+  configure_file(cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  kestro_gzipped(${PROJECT_SOURCE_DIR}/cmake/debian/changelog debian/changelog changelog)
+  install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${changelog}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestro COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES cmake/debian/lintian-overrides RENAME kestro
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
+
+  set(CPACK_GENERATOR DEB)
+  # The whole install, then the package's own files.
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};kestro;ALL;/" "${PROJECT_BINARY_DIR};kestro;debian;/")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KESTRO_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # CPack finds the binaries with `file`, to have dpkg-shlibdeps compute the dependencies and to
+  # split the debug symbols off into kestro-dbgsym (stripping the game itself). That package needs
+  # mending after, which CPack runs from 3.19 on; before that, the game is only stripped.
+  find_program(KESTRO_FILE file)
+  if(KESTRO_FILE AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
+    set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/mend_dbgsym.cmake)
+  else()
+    set(CPACK_STRIP_FILES ON)
+  endif()
+  find_program(KESTRO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(KESTRO_FILE AND KESTRO_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  endif()
 endif()
+
+# The source tarball: everything but what builds, editors and package managers leave behind.
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" kestro_source_root "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES
+  "^${kestro_source_root}/build[^/]*/"
+  "^${kestro_source_root}/kestro-[^/]*[.](tar[.]gz|zip)$"
+  "/\\.git$" "/\\.git/"
+  "/node_modules/"
+  "/score\\.txt$"
+  "/crash-[^/]*$" "/leak-[^/]*$" "/timeout-[^/]*$"
+  "~$" "\\.swp$" "/\\.#")
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)
