@@ -12,4 +12,7 @@ namespace kestro::io {
 // intensity=8.
 std::string sgrForAttribute(int attribute);
 
+// Clears the screen: the cursor home, then the whole screen erased.
+inline constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
+
 }  // namespace kestro::io

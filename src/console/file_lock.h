@@ -15,7 +15,7 @@ public:
 private:
 #ifdef _WIN32
     void* handle_;
-#else
+#elif !defined(__EMSCRIPTEN__)
     int descriptor_;
 #endif
 };

@@ -1,0 +1,155 @@
+// What the browser tests and the benchmark share: a static server for the built page on
+// 127.0.0.1, Debian's chromium in headless mode driven by puppeteer-core, and the screen read
+// from the page's terminal (text and colours).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+// The built page; KESTRO_PAGE_DIR names another build's.
+export const pageDir = process.env.KESTRO_PAGE_DIR || path.resolve(here, '../../build-web/web');
+
+const contentTypes = {
+    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+};
+
+// Serves the files of dir (and extra pages given as name -> text) on 127.0.0.1; resolves to
+// { url, close(), bytesSent() }.
+export function serve(dir = pageDir, extraPages = {}) {
+    let sent = 0;
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+        const file = name === '/' ? 'index.html' : name.slice(1);
+        let body;
+        if (Object.hasOwn(extraPages, file)) {
+            body = Buffer.from(extraPages[file]);
+        } else if (!file.includes('..') && !file.includes('/')) {
+            try {
+                body = readFileSync(path.join(dir, file));
+            } catch {
+                body = null;
+            }
+        }
+        if (!body) {
+            response.writeHead(404).end();
+            return;
+        }
+        sent += body.length;
+        response.writeHead(200, {
+            'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+            'Cache-Control': 'no-store',
+        }).end(body);
+    });
+    return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise(done => server.close(done)),
+        bytesSent: () => sent,
+        resetBytesSent: () => { sent = 0; },
+    })));
+}
+
+// Debian's chromium, or the one KESTRO_CHROMIUM names.
+function chromiumPath() {
+    if (process.env.KESTRO_CHROMIUM) {
+        return process.env.KESTRO_CHROMIUM;
+    }
+    for (const name of ['chromium', 'chromium-browser']) {
+        try {
+            return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+        } catch {
+            // not on PATH; try the next name
+        }
+    }
+    throw new Error('chromium not found on PATH; set KESTRO_CHROMIUM');
+}
+
+// A headless chromium with a profile of its own, removed again by close().
+export async function launchBrowser() {
+    const profile = mkdtempSync(path.join(tmpdir(), 'kestro-chromium-'));
+    const args = [
+        '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${profile}`,
+    ];
+    if (process.getuid?.() === 0) {
+        args.push('--no-sandbox');  // chromium's sandbox refuses to run as root
+    }
+    const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
+    return {
+        browser,
+        async close() {
+            await browser.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// The visible screen of the page's terminal: rows of text, and for each row each cell's colour
+// as { fg, bg } (xterm's palette numbers, or -1 for the default).
+export function readScreen(page) {
+    return page.evaluate(() => {
+        const buffer = window.kestroTerminal.buffer.active;
+        const rows = [];
+        const colours = [];
+        for (let y = buffer.viewportY; y < buffer.viewportY + window.kestroTerminal.rows; ++y) {
+            const line = buffer.getLine(y);
+            rows.push(line.translateToString(true));
+            const cells = [];
+            for (let x = 0; x < line.length; ++x) {
+                const cell = line.getCell(x);
+                cells.push({
+                    fg: cell.isFgDefault() ? -1 : cell.getFgColor(),
+                    bg: cell.isBgDefault() ? -1 : cell.getBgColor(),
+                });
+            }
+            colours.push(cells);
+        }
+        return { rows, colours, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
+    });
+}
+
+// Every line the terminal holds, the scrollback included.
+export function readAllLines(page) {
+    return page.evaluate(() => {
+        const buffer = window.kestroTerminal.buffer.active;
+        const lines = [];
+        for (let y = 0; y < buffer.length; ++y) {
+            lines.push(buffer.getLine(y).translateToString(true));
+        }
+        return lines;
+    });
+}
+
+// Waits until the visible screen's text satisfies test(text); the screen text is rows joined by
+// line ends, without trailing blank rows.
+export async function waitForScreen(page, test, { timeout = 20000, what = 'screen' } = {}) {
+    const deadline = Date.now() + timeout;
+    let last = '';
+    for (;;) {
+        const screen = await readScreen(page);
+        last = screen.rows.join('\n').replace(/\n+$/, '');
+        if (test(last, screen)) {
+            return screen;
+        }
+        if (Date.now() > deadline) {
+            throw new Error(`timed out waiting for ${what}; the screen was:\n${last}`);
+        }
+        await new Promise(resolve => setTimeout(resolve, 25));
+    }
+}
+
+export const waitForText = (page, text, options = {}) =>
+    waitForScreen(page, screen => screen.includes(text), { what: JSON.stringify(text), ...options });
+
+// Types text into the terminal as a user would, through xterm's input.
+export async function type(page, text) {
+    await page.keyboard.type(text);
+}
+
+export function fileSize(file) {
+    return statSync(path.join(pageDir, file)).size;
+}
