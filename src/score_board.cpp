@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "console/file_lock.h"
 #include "screens.h"
 
 namespace kestro {
@@ -57,25 +58,29 @@ void scoreBoard(MainState& state)
     console().clearScreen();
     std::array<std::string, kShownRecords> line;
 
-    // Only a plain file is read: a device or a pipe of that name (a link to /dev/full, say) could
-    // feed the board one endless line, and a folder holds no records.
-    std::error_code notThere;
-    const bool plainFile = std::filesystem::is_regular_file("score.txt", notThere);
-    if (plainFile) {
-        state.file.open("score.txt", std::ios::in);
+    bool found = false;
+    {
+        const io::FileLock lock("score.txt");
+        // Only a plain file is read: a device or a pipe of that name (a link to /dev/full, say)
+        // could feed the board one endless line, and a folder holds no records.
+        std::error_code notThere;
+        if (std::filesystem::is_regular_file("score.txt", notThere)) {
+            state.file.open("score.txt", std::ios::in);
+            found = state.file.good();
+        }
+        // Only the lines shown are read, however long the file has grown.
+        std::string linia;
+        for (std::size_t nrlini = 1; found && nrlini <= kShownRecords && std::getline(state.file, linia); ++nrlini) {
+            line[nrlini - 1] = printable(linia);
+        }
+        state.file.close();
     }
-    if (!plainFile || !state.file.good()) {
+    if (!found) {
         console().write(" Program nie odnalazl pliku lub brak wynikow|Program doesn't find file or no results");
         console().pause(1100);
         console().clearScreen();
         return;
     }
-    // Only the lines shown are read, however long the file has grown.
-    std::string linia;
-    for (std::size_t nrlini = 1; nrlini <= kShownRecords && std::getline(state.file, linia); ++nrlini) {
-        line[nrlini - 1] = printable(linia);
-    }
-    state.file.close();
 
     for (const std::string& record : line) {
         console().writeLine(record);
@@ -102,6 +107,7 @@ void scoreBoard(MainState& state)
     } else if (state.remov == kAccessDigit) {
         hintScreen(state);
     } else if (state.remov == 1) {
+        const io::FileLock lock("score.txt");
         std::remove("score.txt");
         console().clearScreen();
     } else {

@@ -93,7 +93,7 @@
         ended() {
             running = false;
             wakeReader = null;
-            terminal.write('\x1b[0m\r\n\r\nKoniec gry | The game has ended. ' +
+            terminal.write('\x1b[0m\r\n\r\nKoniec gry | The game has ended.\r\n' +
                            'Enter lub klik: nowa gra | Enter or a click: a new game');
         },
     };

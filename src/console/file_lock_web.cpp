@@ -30,10 +30,20 @@ EM_ASYNC_JS(void, kestro_take_score_lock, (), {
             }));
         });
     }
+    // A file this tab already has open (the append opens the file, then locks it) must see the
+    // stored copy too: loading replaces a file's contents in place, but drops a file the storage
+    // lacks; such a file is made again, empty, and the open stream moved onto it.
+    const open = FS.streams.filter(stream => stream && stream.path.startsWith('/kestro/'));
     await new Promise(done => FS.syncfs(true, error => {
         if (error) console.warn('score file not loaded:', error);
         done();
     }));
+    for (const stream of open) {
+        if (!FS.analyzePath(stream.path).exists) {
+            FS.writeFile(stream.path, "");
+        }
+        stream.node = FS.lookupPath(stream.path).node;
+    }
 });
 
 // Stores the file, then lets the lock go.

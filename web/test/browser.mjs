@@ -153,3 +153,96 @@ export async function type(page, text) {
 export function fileSize(file) {
     return statSync(path.join(pageDir, file)).size;
 }
+
+// The page opened in a browser context of its own (its own storage) or a given one, up to the main menu.
+export async function openGame(context, url) {
+    const page = await context.newPage();
+    page.on('pageerror', error => console.error('page error:', error.message));
+    await page.goto(url);
+    await waitForMainMenu(page);
+    return page;
+}
+
+export const kMainMenuLast = '||5. SCORES        ||';
+export const waitForMainMenu = page => waitForText(page, kMainMenuLast);
+
+export async function pressEnter(page) {
+    await page.keyboard.press('Enter');
+}
+
+export async function typeLine(page, text) {
+    await page.keyboard.type(text);
+    await pressEnter(page);
+}
+
+const kEnglishEasy = {
+    prompt: attempt => `I thought a number between 1 to 100, guess what: (It's your ${attempt} attempt)`,
+    tooBig: 'Its too much!',
+    tooSmall: 'It is not enough...',
+    win: 'SUPER!!! You win in ',
+};
+
+// From the main menu: an English easy game won by halving on the hints. Resolves to
+// { attempts, guesses, hints }.
+export async function winEnglishEasyGame(page) {
+    await page.keyboard.type('2');
+    await waitForText(page, '||1. EASY                    ||');
+    await page.keyboard.type('1');
+    let low = 1;
+    let high = 100;
+    const guesses = [];
+    const hints = [];
+    for (let attempt = 1; ; ++attempt) {
+        await waitForText(page, kEnglishEasy.prompt(attempt));
+        const guess = Math.floor((low + high) / 2);
+        guesses.push(guess);
+        await typeLine(page, String(guess));
+        const screen = await waitForScreen(page, text =>
+            text.includes(kEnglishEasy.prompt(attempt + 1)) || text.includes(kEnglishEasy.win),
+        { what: `the answer to guess ${guess}` });
+        const text = screen.rows.join('\n');
+        if (text.includes(kEnglishEasy.win)) {
+            return { attempts: attempt, guesses, hints };
+        }
+        const promptRow = screen.rows.indexOf(kEnglishEasy.prompt(attempt + 1));
+        const hint = screen.rows[promptRow - 1];
+        hints.push(hint);
+        if (hint === kEnglishEasy.tooBig) {
+            high = guess - 1;
+        } else if (hint === kEnglishEasy.tooSmall) {
+            low = guess + 1;
+        } else {
+            throw new Error(`unexpected hint ${JSON.stringify(hint)}`);
+        }
+    }
+}
+
+// After a win: through the nick prompt with the given nick, back to the main menu.
+export async function enterNick(page, nick) {
+    await pressEnter(page);  // the win message waits for Enter
+    await waitForText(page, 'Your nick is:');
+    await typeLine(page, nick);
+    await pressEnter(page);
+    await waitForMainMenu(page);
+}
+
+// The colours of the cells showing text on a screen row: a set of the colours used there.
+export function coloursOf(screen, rowText) {
+    const row = screen.rows.findIndex(text => text.includes(rowText));
+    if (row < 0) {
+        throw new Error(`${JSON.stringify(rowText)} is not on the screen`);
+    }
+    const used = new Set();
+    const text = screen.rows[row];
+    for (let x = 0; x < text.length; ++x) {
+        if (text[x] !== ' ') {
+            used.add(screen.colours[row][x].fg);
+        }
+    }
+    return [...used];
+}
+
+// xterm's palette numbers of the colours the game uses.
+export const kBrightBlue = 12;
+export const kBrightRed = 9;
+export const kMagenta = 5;

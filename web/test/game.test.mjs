@@ -1,0 +1,182 @@
+// The game on the page in a real browser: splash, menu, a game won on the hints, the score file
+// kept by the browser, the hidden console and the end of a run.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+    coloursOf, enterNick, kBrightBlue, kBrightRed, kMagenta, kMainMenuLast, launchBrowser,
+    openGame, pressEnter, readScreen, serve, typeLine, waitForMainMenu,
+    waitForScreen, waitForText, winEnglishEasyGame,
+} from './browser.mjs';
+
+let server;
+let chromium;
+
+before(async () => {
+    server = await serve();
+    chromium = await launchBrowser();
+});
+
+after(async () => {
+    await chromium?.close();
+    await server?.close();
+});
+
+const newContext = () => chromium.browser.createBrowserContext();
+
+const kBoardQuestion = '||CZY USUNAC ZASPIS?|REMOVE SAVE?||';
+const kNotFound = ' Program nie odnalazl pliku lub brak wynikow|Program doesn\'t find file or no results';
+
+describe('the page', { concurrency: true }, () => {
+    test('shows the splash, then the main menu in bright blue', async () => {
+        const context = await newContext();
+        const page = await context.newPage();
+        await page.goto(server.url);
+        const splash = await waitForText(page, 'KESTRO');
+        assert.equal(splash.rows[0], 'KESTRO');
+        const whole = await waitForText(page, 'guess the number');
+        assert.equal(whole.rows[0], 'KESTRO - zgadnij liczbe | guess the number');
+        const menu = await waitForMainMenu(page);
+        assert.deepEqual(menu.rows.slice(0, 13), [
+            '',
+            '                ---------------------',
+            '                         MENU        ',
+            '                =====================',
+            '                ||SELECT | WYBIERZ ||',
+            '                ||-----------------||',
+            '                ||1. POLSKI        ||',
+            '                ||2. ENGLISH       ||',
+            '                ||3. EXIT          ||',
+            '                ||4. ABOUT         ||',
+            '                ||5. SCORES        ||',
+            '                =====================',
+            '              ',
+        ]);
+        for (let row = 1; row <= 11; ++row) {
+            assert.deepEqual(coloursOf(menu, menu.rows[row].trim()), [kBrightBlue], `row ${row}`);
+        }
+        assert.deepEqual(menu.cursor, { x: 14, y: 12 });
+        await context.close();
+    });
+
+    test('plays an English easy game by halving; the record survives a reload and is deleted', async () => {
+        const context = await newContext();
+        const page = await openGame(context, server.url);
+        const { attempts, hints } = await winEnglishEasyGame(page);
+        const screen = await readScreen(page);
+        assert.deepEqual(coloursOf(screen, "guess what: (It's your"), [kBrightRed]);
+        for (const hint of new Set(hints)) {
+            assert.deepEqual(coloursOf(screen, hint), [kMagenta], hint);
+        }
+        assert.ok(screen.rows.includes(`SUPER!!! You win in ${attempts} attempt!!!`));
+        assert.ok(attempts <= 7, `halving takes at most 7 guesses, took ${attempts}`);
+
+        await pressEnter(page);
+        const nickScreen = await waitForText(page, 'Your nick is:');
+        assert.deepEqual(nickScreen.rows.slice(0, 2), [`SCORE:${attempts}`, 'Your nick is:']);
+        await typeLine(page, 'Ada');
+        await pressEnter(page);
+        await waitForMainMenu(page);
+
+        const record = `Ada: ${attempts}`;
+        const showBoard = async () => {
+            await page.keyboard.type('5');
+            return waitForText(page, kBoardQuestion);
+        };
+        const board = await showBoard();
+        assert.deepEqual(board.rows.slice(0, 2), [record, '']);
+
+        await page.reload();
+        await waitForMainMenu(page);
+        const boardAfterReload = await showBoard();
+        assert.deepEqual(boardAfterReload.rows.slice(0, 2), [record, '']);
+
+        await typeLine(page, '1');  // delete
+        await waitForMainMenu(page);
+        await page.keyboard.type('5');
+        const notFound = await waitForText(page, 'Program nie odnalazl');
+        // Longer than the terminal is wide: it wraps.
+        assert.deepEqual(notFound.rows.slice(0, 3), [kNotFound.slice(0, 80), kNotFound.slice(80), '']);
+        await waitForMainMenu(page);
+
+        await page.reload();
+        await waitForMainMenu(page);
+        await page.keyboard.type('5');
+        await waitForText(page, 'Program nie odnalazl');
+        await context.close();
+    });
+
+    test("the hidden console's inf writes the odd numbers up to 29999, then clears", async () => {
+        const context = await newContext();
+        const page = await openGame(context, server.url);
+        await page.keyboard.type('#');
+        await typeLine(page, '7');
+        await waitForText(page, 'Enter command', { timeout: 8000 });
+        // The screen as it stands when each clear comes, read from the terminal's buffer.
+        await page.evaluate(() => {
+            window.screensBeforeClear = [];
+            window.kestroTerminal.parser.registerCsiHandler({ final: 'J' }, params => {
+                if (params[0] === 2) {
+                    const buffer = window.kestroTerminal.buffer.active;
+                    const rows = [];
+                    for (let y = buffer.baseY; y < buffer.baseY + window.kestroTerminal.rows; ++y) {
+                        rows.push(buffer.getLine(y).translateToString(true));
+                    }
+                    window.screensBeforeClear.push(rows);
+                }
+                return false;  // and the terminal clears as ever
+            });
+        });
+        await typeLine(page, 'inf');
+        await waitForMainMenu(page);
+        const [beforeClear] = await page.evaluate(() => window.screensBeforeClear);
+        const numbers = [];
+        for (let odd = 29999 - 2 * 23; odd <= 29999; odd += 2) {
+            numbers.push(String(odd));
+        }
+        // The last 24 numbers fill the screen, the cursor on the empty line under the last one.
+        assert.deepEqual(beforeClear, [...numbers, '']);
+        const screen = await readScreen(page);
+        assert.ok(screen.rows.every(line => !/^\d+$/.test(line)), 'no number left on the screen');
+        await context.close();
+    });
+
+    test('the exit routine ends the run; Enter and a click start new ones with the records kept', async () => {
+        const context = await newContext();
+        const page = await openGame(context, server.url);
+        const { attempts } = await winEnglishEasyGame(page);
+        await enterNick(page, 'Bo');
+
+        await page.keyboard.type('3');
+        await waitForText(page, 'Wylaczanie programu...');
+        const shutdownShown = Date.now();
+        const ended = await waitForText(page, 'The game has ended');
+        const waited = Date.now() - shutdownShown;
+        assert.ok(waited > 2000 - 150 && waited < 2000 + 400, `ended after ${waited} ms`);
+        assert.deepEqual(ended.rows.slice(0, 5), [
+            'Wylaczanie programu...', '', '',
+            'Koniec gry | The game has ended.',
+            'Enter lub klik: nowa gra | Enter or a click: a new game',
+        ]);
+
+        await page.keyboard.type('x');  // keys other than Enter do nothing once the game has ended
+        await new Promise(resolve => setTimeout(resolve, 300));
+        assert.ok((await readScreen(page)).rows.join('\n').includes('The game has ended'));
+
+        await pressEnter(page);
+        await waitForText(page, 'KESTRO');
+        await waitForMainMenu(page);
+        await page.keyboard.type('5');
+        const board = await waitForText(page, kBoardQuestion);
+        assert.equal(board.rows[0], `Bo: ${attempts}`);
+        await typeLine(page, '2');
+        await waitForMainMenu(page);
+
+        await page.keyboard.type('3');
+        await waitForText(page, 'The game has ended');
+        await page.click('#terminal');
+        const again = await waitForText(page, 'KESTRO');
+        assert.equal(again.rows[0].startsWith('KESTRO'), true);
+        await waitForMainMenu(page);
+        await context.close();
+    });
+});
