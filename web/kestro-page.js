@@ -19,7 +19,7 @@
     };
     document.addEventListener('keydown', allowSound, true);
     document.addEventListener('pointerdown', allowSound, true);
-    terminal.onBell(() => {
+    const beep = () => {
         if (!audio || audio.state !== 'running') {
             return;
         }
@@ -30,7 +30,9 @@
         tone.connect(volume).connect(audio.destination);
         tone.start();
         tone.stop(audio.currentTime + 0.1);
-    });
+    };
+    // Sounded once the text around the bell is drawn, so the bell never holds up the screen.
+    terminal.onBell(() => setTimeout(beep, 0));
 
     // The bytes typed and not read yet, as the terminal sends them (UTF-8).
     const kNoByteYet = -2;

@@ -18,8 +18,9 @@ const contentTypes = {
 };
 
 // Serves the files of dir (and extra pages given as name -> text) on 127.0.0.1; resolves to
-// { url, close(), bytesSent() }.
-export function serve(dir = pageDir, extraPages = {}) {
+// { url, close(), bytesSent(), resetBytesSent() }. isolated pages get the headers that give them
+// the browser's fine clock (performance.now() to microseconds rather than a tenth of a millisecond).
+export function serve(dir = pageDir, extraPages = {}, { isolated = false } = {}) {
     let sent = 0;
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -39,10 +40,15 @@ export function serve(dir = pageDir, extraPages = {}) {
             return;
         }
         sent += body.length;
-        response.writeHead(200, {
+        const headers = {
             'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
             'Cache-Control': 'no-store',
-        }).end(body);
+        };
+        if (isolated) {
+            headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+            headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+        }
+        response.writeHead(200, headers).end(body);
     });
     return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
         url: `http://127.0.0.1:${server.address().port}/`,

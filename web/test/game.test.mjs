@@ -1,27 +1,14 @@
 // The game on the page in a real browser: splash, menu, a game won on the hints, the score file
 // kept by the browser, the hidden console and the end of a run.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-    coloursOf, enterNick, kBrightBlue, kBrightRed, kMagenta, kMainMenuLast, launchBrowser,
-    openGame, pressEnter, readScreen, serve, typeLine, waitForMainMenu,
-    waitForScreen, waitForText, winEnglishEasyGame,
+    coloursOf, enterNick, kBrightBlue, kBrightRed, kMagenta, openGame, pressEnter, readScreen,
+    typeLine, waitForMainMenu, waitForText, winEnglishEasyGame,
 } from './browser.mjs';
+import { servedPageAndBrowser } from './harness.mjs';
 
-let server;
-let chromium;
-
-before(async () => {
-    server = await serve();
-    chromium = await launchBrowser();
-});
-
-after(async () => {
-    await chromium?.close();
-    await server?.close();
-});
-
-const newContext = () => chromium.browser.createBrowserContext();
+const { url, newContext } = servedPageAndBrowser();
 
 const kBoardQuestion = '||CZY USUNAC ZASPIS?|REMOVE SAVE?||';
 const kNotFound = ' Program nie odnalazl pliku lub brak wynikow|Program doesn\'t find file or no results';
@@ -30,7 +17,7 @@ describe('the page', { concurrency: true }, () => {
     test('shows the splash, then the main menu in bright blue', async () => {
         const context = await newContext();
         const page = await context.newPage();
-        await page.goto(server.url);
+        await page.goto(url());
         const splash = await waitForText(page, 'KESTRO');
         assert.equal(splash.rows[0], 'KESTRO');
         const whole = await waitForText(page, 'guess the number');
@@ -60,7 +47,7 @@ describe('the page', { concurrency: true }, () => {
 
     test('plays an English easy game by halving; the record survives a reload and is deleted', async () => {
         const context = await newContext();
-        const page = await openGame(context, server.url);
+        const page = await openGame(context, url());
         const { attempts, hints } = await winEnglishEasyGame(page);
         const screen = await readScreen(page);
         assert.deepEqual(coloursOf(screen, "guess what: (It's your"), [kBrightRed]);
@@ -107,7 +94,7 @@ describe('the page', { concurrency: true }, () => {
 
     test("the hidden console's inf writes the odd numbers up to 29999, then clears", async () => {
         const context = await newContext();
-        const page = await openGame(context, server.url);
+        const page = await openGame(context, url());
         await page.keyboard.type('#');
         await typeLine(page, '7');
         await waitForText(page, 'Enter command', { timeout: 8000 });
@@ -142,7 +129,7 @@ describe('the page', { concurrency: true }, () => {
 
     test('the exit routine ends the run; Enter and a click start new ones with the records kept', async () => {
         const context = await newContext();
-        const page = await openGame(context, server.url);
+        const page = await openGame(context, url());
         const { attempts } = await winEnglishEasyGame(page);
         await enterNick(page, 'Bo');
 
