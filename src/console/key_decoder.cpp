@@ -1,7 +1,8 @@
 #include "console/key_decoder.h"
 
 #include <array>
-#include <cstdlib>
+#include <climits>
+#include <utility>
 
 namespace kestro::io {
 
@@ -15,22 +16,22 @@ struct KeyCode {
 constexpr int kCursor = KeyDecoder::kCursorPrefix;
 constexpr int kFunction = KeyDecoder::kFunctionPrefix;
 
-// Sequences ending in a letter: ESC [ A, ESC O A, ESC [ 1 ; 5 A and the like.
+// Sequences ending in a letter: ESC [ A, ESC O A, ESC [ 1 ; 5 A (a modifier) and the like.
 struct LetterKey {
     char letter;
     KeyCode key;
 };
 constexpr std::array<LetterKey, 10> kLetterKeys{{
-    {'A', {kCursor, 72}},    // up
-    {'B', {kCursor, 80}},    // down
-    {'C', {kCursor, 77}},    // right
-    {'D', {kCursor, 75}},    // left
-    {'H', {kCursor, 71}},    // home
-    {'F', {kCursor, 79}},    // end
-    {'P', {kFunction, 59}},  // F1
-    {'Q', {kFunction, 60}},  // F2
-    {'R', {kFunction, 61}},  // F3
-    {'S', {kFunction, 62}},  // F4
+    {'A', {kCursor, KeyDecoder::kUp}},      // up: VT100 and every ANSI terminal (ESC O A in cursor key mode)
+    {'B', {kCursor, KeyDecoder::kDown}},    // down: likewise
+    {'C', {kCursor, KeyDecoder::kRight}},   // right: likewise
+    {'D', {kCursor, KeyDecoder::kLeft}},    // left: likewise
+    {'H', {kCursor, KeyDecoder::kHome}},    // home: xterm and its kin (VTE, konsole, xterm.js, kitty)
+    {'F', {kCursor, KeyDecoder::kEnd}},     // end: likewise
+    {'P', {kFunction, 59}},                 // F1: VT100 PF1 as xterm sends it (ESC O P; ESC [ 1 ; 2 P)
+    {'Q', {kFunction, 60}},                 // F2: likewise
+    {'R', {kFunction, 61}},                 // F3: likewise
+    {'S', {kFunction, 62}},                 // F4: likewise
 }};
 
 // Sequences ending in '~', by their first number: ESC [ 3 ~ and the like.
@@ -39,14 +40,31 @@ struct NumberedKey {
     KeyCode key;
 };
 constexpr std::array<NumberedKey, 20> kNumberedKeys{{
-    {1, {kCursor, 71}},     {2, {kCursor, 82}},     {3, {kCursor, 83}},
-    {4, {kCursor, 79}},     {5, {kCursor, 73}},     {6, {kCursor, 81}},
-    {7, {kCursor, 71}},     {8, {kCursor, 79}},     {11, {kFunction, 59}},
-    {12, {kFunction, 60}},  {13, {kFunction, 61}},  {14, {kFunction, 62}},
-    {15, {kFunction, 63}},  {17, {kFunction, 64}},  {18, {kFunction, 65}},
-    {19, {kFunction, 66}},  {20, {kFunction, 67}},  {21, {kFunction, 68}},
-    {23, {kCursor, 133}},   {24, {kCursor, 134}},
+    {1, {kCursor, KeyDecoder::kHome}},      // home: Linux console, tmux, screen (VT220 Find)
+    {2, {kCursor, KeyDecoder::kInsert}},    // insert: VT220 and every terminal after it
+    {3, {kCursor, KeyDecoder::kDelete}},    // delete: likewise
+    {4, {kCursor, KeyDecoder::kEnd}},       // end: Linux console, tmux, screen (VT220 Select)
+    {5, {kCursor, KeyDecoder::kPageUp}},    // page up: VT220 and every terminal after it
+    {6, {kCursor, KeyDecoder::kPageDown}},  // page down: likewise
+    {7, {kCursor, KeyDecoder::kHome}},      // home: rxvt
+    {8, {kCursor, KeyDecoder::kEnd}},       // end: rxvt
+    {11, {kFunction, 59}},                  // F1: rxvt, xterm in its VT220 keyboard mode
+    {12, {kFunction, 60}},                  // F2: likewise
+    {13, {kFunction, 61}},                  // F3: likewise
+    {14, {kFunction, 62}},                  // F4: likewise
+    {15, {kFunction, 63}},                  // F5: VT220, xterm, rxvt, Linux console
+    {17, {kFunction, 64}},                  // F6: likewise
+    {18, {kFunction, 65}},                  // F7: likewise
+    {19, {kFunction, 66}},                  // F8: likewise
+    {20, {kFunction, 67}},                  // F9: likewise
+    {21, {kFunction, 68}},                  // F10: likewise
+    {23, {kCursor, 133}},                   // F11: likewise
+    {24, {kCursor, 134}},                   // F12: likewise
 }};
+
+// The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+constexpr char kLinuxFunctionKeys[] = "ABCDE";
+constexpr int kFirstFunctionCode = 59;
 
 // A sequence longer than any key's is cut short rather than held forever.
 constexpr std::size_t kLongestSequence = 16;
@@ -61,10 +79,75 @@ bool isParameterByte(unsigned char byte)
     return byte >= 0x20 && byte <= 0x3f;
 }
 
+bool isDigit(char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
+
+// How many continuation bytes a UTF-8 lead byte announces; 0 for a byte that leads no character.
+std::size_t continuationCount(unsigned char lead)
+{
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        return 1;
+    }
+    if (lead >= 0xe0 && lead <= 0xef) {
+        return 2;
+    }
+    if (lead >= 0xf0 && lead <= 0xf4) {
+        return 3;
+    }
+    return 0;
+}
+
+// Whether byte can follow the bytes of a UTF-8 character begun in held. The second byte's range
+// after some leads is narrower, so that no character is encoded overlong, as a surrogate or
+// above U+10FFFF.
+bool continuesCharacter(const std::string& held, unsigned char byte)
+{
+    if (byte < 0x80 || byte > 0xbf) {
+        return false;
+    }
+    if (held.size() > 1) {
+        return true;
+    }
+    switch (static_cast<unsigned char>(held[0])) {
+    case 0xe0:
+        return byte >= 0xa0;
+    case 0xed:
+        return byte <= 0x9f;
+    case 0xf0:
+        return byte >= 0x90;
+    case 0xf4:
+        return byte <= 0x8f;
+    default:
+        return true;
+    }
+}
+
+// The first number of a sequence such as ESC [ 15 ; 2 ~. One too big for an int stops at
+// INT_MAX, which is no key's number.
+int firstNumber(const std::string& sequence)
+{
+    long long number = 0;
+    for (std::size_t i = 2; i < sequence.size() && isDigit(sequence[i]); ++i) {
+        number = number * 10 + (sequence[i] - '0');
+        if (number > INT_MAX) {
+            number = INT_MAX;
+        }
+    }
+    return static_cast<int>(number);
+}
+
 KeyCode lookUp(const std::string& sequence, char finalByte)
 {
-    if (finalByte == '~') {
-        const int number = std::atoi(sequence.c_str() + 2);
+    if (sequence == "\x1b[[") {
+        for (int i = 0; kLinuxFunctionKeys[i] != '\0'; ++i) {
+            if (kLinuxFunctionKeys[i] == finalByte) {
+                return {kFunction, kFirstFunctionCode + i};
+            }
+        }
+    } else if (finalByte == '~') {
+        const int number = firstNumber(sequence);
         for (const auto& entry : kNumberedKeys) {
             if (entry.number == number) {
                 return entry.key;
@@ -85,32 +168,43 @@ KeyCode lookUp(const std::string& sequence, char finalByte)
 
 void KeyDecoder::feed(unsigned char byte)
 {
-    if (sequence_.empty()) {
-        if (byte == kEscape) {
-            sequence_.push_back(static_cast<char>(byte));
+    if (held_.empty()) {
+        if (byte == kEscape || continuationCount(byte) > 0) {
+            held_.push_back(static_cast<char>(byte));
         } else {
-            keys_.push_back(byte);
+            emitPlain(byte);
         }
-        return;
+    } else if (held_[0] == kEscape) {
+        feedSequence(byte);
+    } else {
+        feedCharacter(byte);
     }
-    if (sequence_.size() == 1) {
+}
+
+void KeyDecoder::feedSequence(unsigned char byte)
+{
+    if (held_.size() == 1) {
         if (byte == '[' || byte == 'O') {
-            sequence_.push_back(static_cast<char>(byte));
+            held_.push_back(static_cast<char>(byte));
             return;
         }
         // Escape, then a key of its own.
-        sequence_.clear();
-        keys_.push_back(kEscape);
+        held_.clear();
+        emitPlain(kEscape);
         feed(byte);
+        return;
+    }
+    if (held_ == "\x1b[" && byte == '[') {
+        held_.push_back(static_cast<char>(byte));
         return;
     }
     if (isFinalByte(byte)) {
         emitSequence(static_cast<char>(byte));
         return;
     }
-    const bool afterO = sequence_[1] == 'O';
-    if (isParameterByte(byte) && !afterO && sequence_.size() < kLongestSequence) {
-        sequence_.push_back(static_cast<char>(byte));
+    const bool takesParameters = held_[1] == '[' && held_ != "\x1b[[";
+    if (isParameterByte(byte) && takesParameters && held_.size() < kLongestSequence) {
+        held_.push_back(static_cast<char>(byte));
         return;
     }
     // Not part of a sequence: what came so far is given as typed, then this byte.
@@ -118,30 +212,65 @@ void KeyDecoder::feed(unsigned char byte)
     feed(byte);
 }
 
+void KeyDecoder::feedCharacter(unsigned char byte)
+{
+    if (!continuesCharacter(held_, byte)) {
+        finish();
+        feed(byte);
+        return;
+    }
+    held_.push_back(static_cast<char>(byte));
+    const auto lead = static_cast<unsigned char>(held_[0]);
+    if (held_.size() == 1 + continuationCount(lead)) {
+        presses_.push_back({std::nullopt, lead, held_});
+        held_.clear();
+    }
+}
+
 void KeyDecoder::emitSequence(char finalByte)
 {
-    const KeyCode key = lookUp(sequence_, finalByte);
-    keys_.push_back(key.prefix);
-    keys_.push_back(key.code);
-    sequence_.clear();
+    const KeyCode key = lookUp(held_, finalByte);
+    presses_.push_back({key.prefix, key.code, {}});
+    held_.clear();
+}
+
+void KeyDecoder::emitPlain(unsigned char byte)
+{
+    presses_.push_back({std::nullopt, byte, std::string(1, static_cast<char>(byte))});
 }
 
 void KeyDecoder::finish()
 {
-    for (const char byte : sequence_) {
-        keys_.push_back(static_cast<unsigned char>(byte));
+    for (const char byte : held_) {
+        emitPlain(static_cast<unsigned char>(byte));
     }
-    sequence_.clear();
+    held_.clear();
 }
 
 std::optional<int> KeyDecoder::nextKey()
 {
-    if (keys_.empty()) {
+    if (presses_.empty()) {
         return std::nullopt;
     }
-    const int key = keys_.front();
-    keys_.pop_front();
-    return key;
+    KeyPress& front = presses_.front();
+    if (front.prefix) {
+        const int prefix = *front.prefix;
+        front.prefix.reset();
+        return prefix;
+    }
+    const int code = front.code;
+    presses_.pop_front();
+    return code;
+}
+
+std::optional<KeyPress> KeyDecoder::nextPress()
+{
+    if (presses_.empty()) {
+        return std::nullopt;
+    }
+    KeyPress press = std::move(presses_.front());
+    presses_.pop_front();
+    return press;
 }
 
 }  // namespace kestro::io

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/key_decoder.h"
 
@@ -16,8 +18,15 @@ namespace kestro::io {
 // cursor, Delete under it; Left/Right, Home/End (also Ctrl-A/Ctrl-E) move; Escape alone clears
 // the line; Ctrl-U clears to the start, Ctrl-W deletes the word before the cursor; Up/Down walk
 // the lines entered earlier (the newest last), the line being typed coming back after the newest;
-// Enter finishes the line; Ctrl-D on an empty line is the end of input. UTF-8 text moves and
-// erases by whole characters; a line longer than the terminal is wide wraps.
+// Enter (CR or LF) finishes the line; Ctrl-D on an empty line is the end of input, on a line with
+// text it deletes under the cursor, as in the shells' line editors. Other control bytes (Tab
+// among them) and other keys sent as escape sequences do nothing. UTF-8 text moves and erases by
+// whole characters, each taken as one column wide; a byte that is not part of valid UTF-8 stays
+// in the line as typed and is shown as '?'. A line longer than the terminal is wide wraps.
+//
+// The echo uses only CR, LF, cursor up/down/forward/back and erase to the end of the screen. It
+// never leaves the cursor in a terminal's deferred wrap (after a character written into the
+// last column), so that every move it makes starts from a known place.
 class LineEditor {
 public:
     // How many earlier lines Up/Down can recall.
@@ -27,7 +36,7 @@ public:
 
     // Starts a new, empty line. startColumn is the column (from 0) the cursor stands in, where
     // the line begins (after a prompt written without a line end); width is the terminal's width
-    // in columns.
+    // in columns. A start beyond the last column counts as the last column.
     void begin(int startColumn, int width);
     // One byte as typed. Feed nothing more once state() is no longer editing: what was typed
     // after the line end belongs to the next read.
@@ -36,32 +45,58 @@ public:
     // (a lone Escape clears the line).
     void finishSequence();
     // An escape sequence or a UTF-8 character has begun and is not complete yet.
-    bool awaitingMore() const;
+    bool awaitingMore() const { return keys_.awaitingMore(); }
 
     State state() const { return state_; }
-    // Once finished: the line as typed with its line end; it joins the history. The editor is
-    // then idle until the next begin().
+    // Once finished: the line as typed with its line end; it joins the history (unless it is
+    // empty or the same as the newest line there). Taken once: the editor is then idle until the
+    // next begin(), and a second call gives an empty string.
     std::string takeLine();
 
     // The bytes to write to the terminal to show what happened since the last call.
     std::string takeEcho();
-    // The terminal is now width columns wide: the line is drawn again for it.
+    // The terminal is now width columns wide: the line is drawn again for it, from its first row
+    // (a terminal that keeps its rows on a resize, as xterm does, shows it right).
     void resize(int width);
     // The line drawn again, with the cursor in place, for a screen repainted up to the line's start
     // (after a stop and continue). Added to what takeEcho() gives.
     void redraw();
 
 private:
+    // One character's bytes, the first in the lowest byte (no byte of a character is 0).
+    using Character = std::uint32_t;
+    using Text = std::vector<Character>;
+    static constexpr std::size_t kClean = SIZE_MAX;
+
+    void pressWaitingKeys();
+    void press(const KeyPress& key);
+    void pressCursorKey(int code);
+    void pressControl(int code);
+    void erase(std::size_t from, std::size_t to);
+    void recall(std::size_t position);
+    void finishLine();
+
+    void markDirty(std::size_t position);
+    void render();
+    void moveTo(std::size_t position);
+    void drawUpTo(std::size_t end);
+    std::size_t rowOf(std::size_t position) const;
+    int columnOf(std::size_t position) const;
+
     KeyDecoder keys_;
-    std::string line_;
-    std::size_t cursor_ = 0;  // a byte offset into line_, always at a character's start
+    Text line_;
+    std::size_t cursor_ = 0;         // characters before the cursor
+    std::size_t shown_ = 0;          // where the terminal's cursor stands, in characters
+    std::size_t drawn_ = 0;          // how many characters the screen shows
+    std::size_t dirtyFrom_ = kClean; // the screen is out of date from this character on
     int startColumn_ = 0;
     int width_ = 80;
     std::deque<std::string> history_;
     std::size_t historyPosition_ = 0;
-    std::string unfinished_;  // the line being typed while Up/Down show earlier ones
+    Text unfinished_;  // the line being typed while Up/Down show earlier ones
     std::string echo_;
     State state_ = State::editing;
+    bool lineTaken_ = false;
 };
 
 }  // namespace kestro::io

@@ -188,17 +188,30 @@ const kEnglishEasy = {
     win: 'SUPER!!! You win in ',
 };
 
-// From the main menu: an English easy game won by halving on the hints. Resolves to
-// { attempts, guesses, hints }.
-export async function winEnglishEasyGame(page) {
+export const englishEasyPrompt = kEnglishEasy.prompt;
+
+// From the main menu into an English easy game, up to its first prompt.
+export async function startEnglishEasyGame(page) {
     await page.keyboard.type('2');
     await waitForText(page, '||1. EASY                    ||');
     await page.keyboard.type('1');
+    await waitForText(page, kEnglishEasy.prompt(1));
+}
+
+// From the main menu: an English easy game won by halving on the hints. Resolves to
+// { attempts, guesses, hints }.
+export async function winEnglishEasyGame(page) {
+    await startEnglishEasyGame(page);
+    return halveToWin(page, 1);
+}
+
+// In an English easy game at the given attempt: won by halving on the hints.
+export async function halveToWin(page, firstAttempt) {
     let low = 1;
     let high = 100;
     const guesses = [];
     const hints = [];
-    for (let attempt = 1; ; ++attempt) {
+    for (let attempt = firstAttempt; ; ++attempt) {
         await waitForText(page, kEnglishEasy.prompt(attempt));
         const guess = Math.floor((low + high) / 2);
         guesses.push(guess);

@@ -3,8 +3,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    coloursOf, enterNick, kBrightBlue, kBrightRed, kMagenta, openGame, pressEnter, readScreen,
-    typeLine, waitForMainMenu, waitForText, winEnglishEasyGame,
+    coloursOf, englishEasyPrompt, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
+    openGame, pressEnter, readScreen, startEnglishEasyGame, typeLine, waitForMainMenu,
+    waitForScreen, waitForText, winEnglishEasyGame,
 } from './browser.mjs';
 import { servedPageAndBrowser } from './harness.mjs';
 
@@ -89,6 +90,43 @@ describe('the page', { concurrency: true }, () => {
         await waitForMainMenu(page);
         await page.keyboard.type('5');
         await waitForText(page, 'Program nie odnalazl');
+        await context.close();
+    });
+
+    test('lines are edited with Left and Backspace, and recalled with Up', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await startEnglishEasyGame(page);
+        await typeLine(page, '0');
+        await waitForText(page, englishEasyPrompt(2));
+        await page.keyboard.press('ArrowUp');
+        let screen = await waitForScreen(page, text => text.endsWith(`${englishEasyPrompt(2)}\n0`),
+            { what: 'the guess recalled' });
+        await pressEnter(page);
+        screen = await waitForText(page, englishEasyPrompt(3));
+        assert.deepEqual(screen.rows.slice(0, 9), [
+            englishEasyPrompt(1), '0', 'Wrong scope!',
+            englishEasyPrompt(2), '0', 'Wrong scope!',
+            englishEasyPrompt(3), '', '',
+        ]);
+        const { attempts } = await halveToWin(page, 3);
+
+        await pressEnter(page);
+        await waitForText(page, 'Your nick is:');
+        await page.keyboard.type('Jonh');
+        await page.keyboard.press('ArrowLeft');
+        await page.keyboard.press('Backspace');
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.type('n');
+        screen = await waitForText(page, 'Your nick is:John');
+        assert.deepEqual(screen.rows.slice(0, 3), [`SCORE:${attempts}`, 'Your nick is:John', '']);
+        assert.deepEqual(screen.cursor, { x: 17, y: 1 });
+        await pressEnter(page);
+        await pressEnter(page);
+        await waitForMainMenu(page);
+        await page.keyboard.type('5');
+        const board = await waitForText(page, 'REMOVE SAVE?');
+        assert.deepEqual(board.rows.slice(0, 2), [`John: ${attempts}`, '']);
         await context.close();
     });
 

@@ -1,0 +1,388 @@
+#include "console/line_editor.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "case_names.h"
+#include "screen_model.h"
+
+namespace kestro::io {
+namespace {
+
+using test::ScreenModel;
+using Rows = std::vector<std::string>;
+
+constexpr int kScreenHeight = 24;
+const std::string kEnter = "\r";
+const std::string kLeft = "\x1b[D";
+const std::string kRight = "\x1b[C";
+const std::string kUp = "\x1b[A";
+const std::string kDown = "\x1b[B";
+const std::string kHome = "\x1b[H";
+const std::string kEnd = "\x1b[F";
+const std::string kDelete = "\x1b[3~";
+const std::string kBackspace = "\x7f";
+
+// A line editor on a screen: the prompt is written, then the editor's echo, as a terminal
+// backend does.
+class Terminal {
+public:
+    explicit Terminal(int width, bool echoEachByte = true)
+        : screen(width, kScreenHeight), width_(width), echoEachByte_(echoEachByte)
+    {
+    }
+
+    void prompt(std::string_view text)
+    {
+        screen.write(text);
+        editor.begin(screen.cursorColumn(), width_);
+    }
+
+    // Each burst is typed at once; after it the gap passes with nothing more (a lone Escape).
+    // Gives back what was typed after the line's end, which the editor must not take.
+    std::string type(const std::vector<std::string>& bursts)
+    {
+        std::string left;
+        for (const std::string& burst : bursts) {
+            for (const char byte : burst) {
+                if (editor.state() != LineEditor::State::editing) {
+                    left.push_back(byte);
+                    continue;
+                }
+                editor.feed(static_cast<unsigned char>(byte));
+                if (echoEachByte_) {
+                    screen.write(editor.takeEcho());
+                }
+            }
+            if (editor.awaitingMore()) {
+                editor.finishSequence();
+            }
+            screen.write(editor.takeEcho());
+        }
+        return left;
+    }
+
+    // A whole line read: prompt, keys, the finished line.
+    std::string readLine(std::string_view promptText, const std::vector<std::string>& bursts)
+    {
+        prompt(promptText);
+        type(bursts);
+        return editor.takeLine();
+    }
+
+    void resize(int width)
+    {
+        width_ = width;
+        screen.resize(width);
+        editor.resize(width);
+        screen.write(editor.takeEcho());
+    }
+
+    LineEditor editor;
+    ScreenModel screen;
+
+private:
+    int width_;
+    bool echoEachByte_;
+};
+
+struct Case {
+    const char* name;
+    int width;
+    std::vector<std::string> bursts;
+    std::string line;  // what takeLine() gives; empty when the line is not finished
+    Rows rows;
+    int cursorRow;
+    int cursorColumn;
+    LineEditor::State state = LineEditor::State::finished;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Editing : public ::testing::TestWithParam<Case> {};
+
+// The echo is taken after every byte, as when typing, and after each burst only, as when text
+// is pasted: the screen must come out the same.
+TEST_P(Editing, GivesTheLineAndTheScreen)
+{
+    const Case& c = GetParam();
+    for (const bool echoEachByte : {true, false}) {
+        SCOPED_TRACE(echoEachByte ? "echo after each byte" : "echo after each burst");
+        Terminal terminal(c.width, echoEachByte);
+        terminal.prompt("> ");
+        EXPECT_EQ(terminal.type(c.bursts), "");
+        EXPECT_EQ(terminal.editor.state(), c.state);
+        EXPECT_EQ(terminal.editor.takeLine(), c.line);
+        EXPECT_EQ(terminal.screen.rows(), c.rows);
+        EXPECT_EQ(terminal.screen.cursorRow(), c.cursorRow);
+        EXPECT_EQ(terminal.screen.cursorColumn(), c.cursorColumn);
+    }
+}
+
+const std::string kTwelve = "abcdefghijkl";
+
+std::string times(std::size_t count, const std::string& key)
+{
+    std::string keys;
+    for (std::size_t i = 0; i < count; ++i) {
+        keys += key;
+    }
+    return keys;
+}
+
+const Case kCases[] = {
+    {"Typed", 20, {"abc" + kEnter}, "abc\n", {"> abc", ""}, 1, 0},
+    {"LineFeedEnds", 20, {"abc\n"}, "abc\n", {"> abc", ""}, 1, 0},
+    {"EmptyLine", 20, {kEnter}, "\n", {">", ""}, 1, 0},
+    {"Unfinished", 20, {"abc" + kLeft}, "", {"> abc"}, 0, 4, LineEditor::State::editing},
+    {"InsertInTheMiddle", 20, {"ac" + kLeft + "b" + kEnter}, "abc\n", {"> abc", ""}, 1, 0},
+    {"EnterInTheMiddleTakesTheWholeLine", 20, {"abc" + kHome + kEnter}, "abc\n", {"> abc", ""}, 1, 0},
+    {"BackspaceInTheMiddle", 20, {"abxc" + kLeft + kBackspace + kEnter}, "abc\n", {"> abc", ""}, 1, 0},
+    {"CtrlHIsBackspace", 20, {"abx\b" + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
+    {"BackspaceAtTheStart", 20, {"ab" + kHome + kBackspace + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
+    {"DeleteUnderTheCursor", 20, {"abxc" + kLeft + kLeft + kDelete}, "", {"> abc"}, 0, 4,
+     LineEditor::State::editing},
+    {"DeleteAtTheEnd", 20, {"ab" + kDelete + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
+    {"HomeAndEnd", 20, {"bc" + kHome + "a" + kEnd + "d" + kEnter}, "abcd\n", {"> abcd", ""}, 1, 0},
+    {"CtrlAAndCtrlE", 20, {"bc\x01" "a\x05" "d" + kEnter}, "abcd\n", {"> abcd", ""}, 1, 0},
+    {"HomeAndEndOfOtherTerminals", 20,
+     {"c\x1b[1~b\x1bOH" "a\x1b[4~d\x1b[7~_\x1b[8~e\x1bOF" "f" + kEnter}, "_abcdef\n", {"> _abcdef", ""}, 1, 0},
+    {"RightAtTheEndStays", 20, {"ab" + kRight + kRight + "c" + kEnter}, "abc\n", {"> abc", ""}, 1, 0},
+    {"LeftAtTheStartStays", 20, {"b" + kLeft + kLeft + "a" + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
+    {"EscapeClears", 20, {"abc", "\x1b", "xy" + kEnter}, "xy\n", {"> xy", ""}, 1, 0},
+    {"EscapeThenKeyAtOnceClearsToo", 20, {"abc\x1bx" + kEnter}, "x\n", {"> x", ""}, 1, 0},
+    {"BrokenSequenceIsTyped", 20, {"a", "\x1b[", "b" + kEnter}, "[b\n", {"> [b", ""}, 1, 0},
+    {"CtrlUClearsToTheStart", 20, {"ab cd" + kLeft + kLeft + "\x15"}, "", {"> cd"}, 0, 2,
+     LineEditor::State::editing},
+    {"CtrlWDeletesTheWordAndItsSpaces", 20, {"one two  \x17" + kEnter}, "one \n", {"> one", ""}, 1, 0},
+    {"CtrlWInsideAWord", 20, {"one two" + kLeft + "\x17"}, "", {"> one o"}, 0, 6, LineEditor::State::editing},
+    {"CtrlWAtTheStart", 20, {"ab" + kHome + "\x17" + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
+    {"CtrlDOnAnEmptyLineEndsInput", 20, {"\x04"}, "", {">"}, 0, 2, LineEditor::State::endOfInput},
+    {"CtrlDAfterErasingEndsInput", 20, {"ab\x7f\x7f\x04"}, "", {">"}, 0, 2, LineEditor::State::endOfInput},
+    {"CtrlDOnTextDeletesUnderTheCursor", 20, {"ab" + kHome + "\x04" + kEnter}, "b\n", {"> b", ""}, 1, 0},
+    {"OtherControlsDoNothing", 20, {std::string("a\tb\x02\x0b") + '\0' + "c" + kEnter}, "abc\n", {"> abc", ""}, 1,
+     0},
+    {"OtherKeysDoNothing", 20, {"a\x1bOP\x1b[5~\x1b[2~\x1b[24~b" + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
+    {"PolishLetters", 20, {"zażółć" + kEnter}, "zażółć\n", {"> zażółć", ""}, 1, 0},
+    {"PolishLettersErasedWhole", 20, {"złóty" + kLeft + kLeft + kBackspace + kLeft + kDelete + "ł" + kEnter},
+     "złty\n", {"> złty", ""}, 1, 0},
+    {"PolishLettersMovedOverWhole", 20, {"ąę" + kHome + kRight + "x" + kEnter}, "ąxę\n", {"> ąxę", ""}, 1, 0},
+    {"WideCharactersAreOneKeyEach", 20, {"€😀" + kLeft + kBackspace + kEnter}, "😀\n", {"> 😀", ""}, 1, 0},
+    {"InvalidByteKeptAndShownAsQuestionMark", 20, {"a\xff" "b" + kEnter}, "a\xff" "b\n", {"> a?b", ""}, 1, 0},
+    {"CutCharacterKeptAsItsBytes", 20, {"a\xc5", "b" + kEnter}, "a\xc5" "b\n", {"> a?b", ""}, 1, 0},
+    {"ControlCharacterOfUnicodeDoesNothing", 20, {"a\xc2\x9b" "b" + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
+    // Width 10 after a prompt of 2: eight characters fill the first row.
+    {"Wraps", 10, {kTwelve}, "", {"> abcdefgh", "ijkl"}, 1, 4, LineEditor::State::editing},
+    {"WrapsAndEnds", 10, {kTwelve + kEnter}, kTwelve + "\n", {"> abcdefgh", "ijkl", ""}, 2, 0},
+    {"FillsTheRowExactly", 10, {"abcdefgh"}, "", {"> abcdefgh", ""}, 1, 0, LineEditor::State::editing},
+    {"FillsTheRowExactlyAndEnds", 10, {"abcdefgh" + kEnter}, "abcdefgh\n", {"> abcdefgh", ""}, 1, 0},
+    {"LeftBackOverTheWrap", 10, {"abcdefghij" + kLeft + kLeft + kLeft}, "", {"> abcdefgh", "ij"}, 0, 9,
+     LineEditor::State::editing},
+    {"RightOverTheWrap", 10, {"abcdefghij" + kHome + times(8, kRight)}, "", {"> abcdefgh", "ij"}, 1, 0,
+     LineEditor::State::editing},
+    {"InsertAtTheStartOfAWrappedLine", 10, {kTwelve + kHome + "X"}, "", {"> Xabcdefg", "hijkl"}, 0, 3,
+     LineEditor::State::editing},
+    {"InsertPushesOntoANewRow", 10, {"abcdefgh" + kHome + "X"}, "", {"> Xabcdefg", "h"}, 0, 3,
+     LineEditor::State::editing},
+    {"BackspaceBackToAFullRow", 10, {"abcdefghi" + kBackspace}, "", {"> abcdefgh", ""}, 1, 0,
+     LineEditor::State::editing},
+    {"BackspaceOverTheWrap", 10, {"abcdefghi" + kBackspace + kBackspace}, "", {"> abcdefg"}, 0, 9,
+     LineEditor::State::editing},
+    {"DeleteAtTheStartPullsTheRowsBack", 10, {std::string(25, 'x') + "a" + kHome + kDelete}, "",
+     {"> xxxxxxxx", "xxxxxxxxxx", "xxxxxxa"}, 0, 2, LineEditor::State::editing},
+    {"EndOnTheThirdRow", 10, {std::string(25, 'x') + kHome + kEnd}, "", {"> xxxxxxxx", "xxxxxxxxxx", "xxxxxxx"}, 2,
+     7, LineEditor::State::editing},
+    {"EscapeClearsAllRows", 10, {std::string(25, 'x'), "\x1b"}, "", {">"}, 0, 2, LineEditor::State::editing},
+    {"CtrlUFromTheThirdRow", 10, {std::string(25, 'x') + kLeft + "\x15"}, "", {"> x"}, 0, 2,
+     LineEditor::State::editing},
+    {"EnterFromTheFirstRowOfAWrappedLine", 10, {kTwelve + kHome + kEnter}, kTwelve + "\n",
+     {"> abcdefgh", "ijkl", ""}, 2, 0},
+    {"PolishLettersWrap", 10, {"żółćżółćżó" + kLeft + kLeft + kLeft + kBackspace}, "", {"> żółćżóćż", "ó"}, 0, 8,
+     LineEditor::State::editing},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Editing, ::testing::ValuesIn(kCases), testing::CaseName());
+
+TEST(LineEditor, LeavesWhatIsTypedAfterTheLineEnd)
+{
+    Terminal terminal(20);
+    terminal.prompt("> ");
+    EXPECT_EQ(terminal.type({"ab\r\ncd\x1b[A"}), "\ncd\x1b[A");
+    EXPECT_EQ(terminal.editor.takeLine(), "ab\n");
+    EXPECT_EQ(terminal.editor.takeLine(), "");
+}
+
+TEST(LineEditor, UpAndDownWalkTheEarlierLines)
+{
+    Terminal terminal(20);
+    EXPECT_EQ(terminal.readLine("> ", {"one\r"}), "one\n");
+    EXPECT_EQ(terminal.readLine("> ", {"two\r"}), "two\n");
+    terminal.prompt("> ");
+    terminal.type({"par" + kUp});
+    EXPECT_EQ(terminal.screen.rows().back(), "> two");
+    terminal.type({kUp});
+    EXPECT_EQ(terminal.screen.rows().back(), "> one");
+    terminal.type({kUp});
+    EXPECT_EQ(terminal.screen.rows().back(), "> one");
+    terminal.type({kDown});
+    EXPECT_EQ(terminal.screen.rows().back(), "> two");
+    terminal.type({kDown});
+    EXPECT_EQ(terminal.screen.rows().back(), "> par");
+    EXPECT_EQ(terminal.screen.cursorColumn(), 5);
+    terminal.type({kDown + "t\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), "part\n");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> one", "> two", "> part", ""}));
+}
+
+TEST(LineEditor, RecalledLineIsTakenAsEdited)
+{
+    Terminal terminal(20);
+    terminal.readLine("? ", {"50\r"});
+    EXPECT_EQ(terminal.readLine("? ", {kUp + kBackspace + "7" + kHome + "2\r"}), "257\n");
+    EXPECT_EQ(terminal.readLine("? ", {kUp + kUp + "\r"}), "50\n");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"? 50", "? 257", "? 50", ""}));
+}
+
+TEST(LineEditor, RecallRedrawsAcrossRows)
+{
+    Terminal terminal(10);
+    terminal.readLine("> ", {"short\r"});
+    terminal.readLine("> ", {std::string(20, 'x') + "\r"});
+    terminal.prompt("> ");
+    terminal.type({kUp});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> short", "> xxxxxxxx", "xxxxxxxxxx", "xx", "> xxxxxxxx", "xxxxxxxxxx",
+                                            "xx"}));
+    terminal.type({kUp});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> short", "> xxxxxxxx", "xxxxxxxxxx", "xx", "> short"}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 4);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 7);
+}
+
+TEST(LineEditor, HistoryKeepsARepeatedLineOnceAndNoEmptyLine)
+{
+    Terminal terminal(20);
+    for (const char* line : {"a\r", "a\r", "\r", "b\r", "a\r"}) {
+        terminal.readLine("", {line});
+    }
+    terminal.prompt("");
+    for (const char* expected : {"a", "b", "a", "a"}) {
+        terminal.type({kUp});
+        EXPECT_EQ(terminal.screen.rows().back(), expected);
+    }
+}
+
+TEST(LineEditor, HistoryKeepsTheLastLines)
+{
+    Terminal terminal(20);
+    for (std::size_t i = 0; i < LineEditor::kHistoryLimit + 5; ++i) {
+        terminal.readLine("", {"line " + std::to_string(i) + "\r"});
+    }
+    terminal.prompt("");
+    for (std::size_t i = 0; i < LineEditor::kHistoryLimit + 5; ++i) {
+        terminal.type({kUp});
+    }
+    EXPECT_EQ(terminal.screen.rows().back(), "line 5");
+}
+
+TEST(LineEditor, ResizeWiderDrawsTheLineAgain)
+{
+    Terminal terminal(10);
+    terminal.prompt("> ");
+    terminal.type({kTwelve + kLeft});
+    terminal.resize(20);
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> abcdefghijkl"}));
+    EXPECT_EQ(terminal.screen.cursorColumn(), 13);
+    terminal.type({"X\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), "abcdefghijkXl\n");
+}
+
+TEST(LineEditor, ResizeNarrowerWrapsTheLine)
+{
+    Terminal terminal(20);
+    terminal.prompt("> ");
+    terminal.type({kTwelve + kHome + kRight});
+    terminal.resize(10);
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> abcdefgh", "ijkl"}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 0);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 3);
+    terminal.type({kEnd + kBackspace + kBackspace + kBackspace + kBackspace});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> abcdefgh", ""}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 1);
+}
+
+TEST(LineEditor, ResizeFromALowerRow)
+{
+    Terminal terminal(10);
+    terminal.prompt("> ");
+    terminal.type({std::string(25, 'x')});
+    terminal.resize(30);
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> " + std::string(25, 'x')}));
+    EXPECT_EQ(terminal.screen.cursorColumn(), 27);
+}
+
+TEST(LineEditor, RedrawShowsTheLineOnARepaintedScreen)
+{
+    Terminal terminal(10);
+    terminal.prompt("> ");
+    terminal.type({kTwelve + kLeft});
+    ScreenModel repainted(10, kScreenHeight);
+    repainted.write("> ");
+    terminal.editor.redraw();
+    repainted.write(terminal.editor.takeEcho());
+    EXPECT_EQ(repainted.rows(), (Rows{"> abcdefgh", "ijkl"}));
+    EXPECT_EQ(repainted.cursorRow(), 1);
+    EXPECT_EQ(repainted.cursorColumn(), 3);
+}
+
+TEST(LineEditor, AStartBeyondTheWidthCountsAsTheLastColumn)
+{
+    Terminal terminal(10);
+    terminal.screen.write("123456789");
+    terminal.editor.begin(15, 10);
+    terminal.type({"ab\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), "ab\n");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"123456789a", "b", ""}));
+}
+
+TEST(LineEditor, OneColumnWide)
+{
+    Terminal terminal(1);
+    EXPECT_EQ(terminal.readLine("", {"ab" + kLeft + "x" + kEnter}), "axb\n");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"a", "x", "b", ""}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 3);
+}
+
+// Typing at the end writes each character once, not the line again and again.
+TEST(LineEditor, TypingAtTheEndEchoesEachCharacterOnce)
+{
+    LineEditor editor;
+    editor.begin(0, 80);
+    std::size_t echoed = 0;
+    constexpr std::size_t kLength = 100000;
+    for (std::size_t i = 0; i < kLength; ++i) {
+        editor.feed('x');
+        echoed += editor.takeEcho().size();
+    }
+    editor.feed('\r');
+    EXPECT_EQ(editor.takeLine(), std::string(kLength, 'x') + "\n");
+    EXPECT_LT(echoed, kLength + kLength / 10);
+}
+
+TEST(LineEditor, AMegabyteLineOnTheScreen)
+{
+    Terminal terminal(80, false);
+    terminal.prompt("> ");
+    const std::string text(1 << 20, 'y');
+    terminal.type({text + "\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), text + "\n");
+    EXPECT_EQ(terminal.screen.rows().back(), "");
+}
+
+}  // namespace
+}  // namespace kestro::io
