@@ -1,6 +1,7 @@
 // Fuzzes the line channel: the input is a script of read kinds followed by the typed bytes.
-// Byte 0 gives the script's length, the next bytes are the reads (kind = byte % 4), and all the
-// rest is what is typed. Each read is checked against a plain model that walks the typed bytes
+// Byte 0 gives the script's length, the next bytes are the reads (kind = byte % 5, where kind 4
+// is a key read coming: the channel holds the rest of its line), and all the rest is what is
+// typed. Each read is checked against a plain model that walks the typed bytes
 // with one index, and against the rules every read must keep whatever the bytes are.
 
 #include <cctype>
@@ -51,37 +52,62 @@ struct Typed {
     }
 };
 
-// What the channel must do, worked out on the typed bytes as one array. The channel may take a
-// line from the source only when a read needs a byte of it, and then takes it whole: up to and
-// including its line end, or to the end of input.
+// What the channel must do, worked out on the typed bytes as one array. The channel takes a
+// byte from the source only when a read needs that byte (a number or word read looks one byte
+// past its end), or when it is told to hold the rest of its line: up to and including its line
+// end, or to the end of input.
 struct Model {
     const std::uint8_t* bytes;
     std::size_t size;
-    std::size_t at = 0;
-    std::size_t fetched = 0;
+    std::size_t fetched = 0;  // of the typed bytes
     bool endSeen = false;
+    std::string seen;  // what the channel has fetched, a CR LF as one LF
+    std::size_t at = 0;  // in line
 
-    // Whether byte i exists, fetching its line first if a read has not yet needed it.
-    bool need(std::size_t i)
+    // Fetches the next byte, or a CR and the byte after it: a CR LF comes out as the LF alone.
+    void fetchOne()
     {
-        if (i == fetched && !endSeen) {
-            std::size_t end = i;
-            while (end < size && bytes[end] != '\n') {
-                ++end;
-            }
-            if (end < size) {
-                fetched = end + 1;
-            } else {
-                fetched = size;
+        if (fetched == size) {
+            endSeen = true;
+            return;
+        }
+        // A run of CRs: each is a byte of the line but the last, which with an LF after it is
+        // that line end.
+        while (bytes[fetched] == '\r') {
+            ++fetched;
+            if (fetched == size) {
+                seen.push_back('\r');
                 endSeen = true;
+                return;
+            }
+            if (bytes[fetched] != '\n') {
+                seen.push_back('\r');
             }
         }
-        return i < fetched;
+        seen.push_back(static_cast<char>(bytes[fetched++]));
     }
+
+    // Whether byte i (of what the reads see) exists, fetching it first if no read has needed it yet.
+    bool need(std::size_t i)
+    {
+        if (i == seen.size() && !endSeen) {
+            fetchOne();
+        }
+        return i < seen.size();
+    }
+
+    void holdRestOfLine()
+    {
+        while (!seen.empty() && seen.back() != '\n' && !endSeen) {
+            fetchOne();
+        }
+    }
+
+    unsigned char byteAt(std::size_t i) const { return static_cast<unsigned char>(seen[i]); }
 
     bool skipBlanks()
     {
-        while (need(at) && isBlank(bytes[at])) {
+        while (need(at) && isBlank(byteAt(at))) {
             ++at;
         }
         return need(at);
@@ -92,20 +118,20 @@ struct Model {
         if (!skipBlanks()) {
             return std::nullopt;
         }
-        const bool negative = bytes[at] == '-';
-        if (negative || bytes[at] == '+') {
+        const bool negative = byteAt(at) == '-';
+        if (negative || byteAt(at) == '+') {
             ++at;
         }
-        if (at == size || std::isdigit(bytes[at]) == 0) {
-            while (at < size && bytes[at] != '\n') {
+        if (!need(at) || std::isdigit(byteAt(at)) == 0) {
+            while (need(at) && byteAt(at) != '\n') {
                 ++at;
             }
             return 0;
         }
         std::string digits;
-        for (; at < size && std::isdigit(bytes[at]) != 0; ++at) {
-            if (!digits.empty() || bytes[at] != '0') {
-                digits.push_back(static_cast<char>(bytes[at]));
+        for (; need(at) && std::isdigit(byteAt(at)) != 0; ++at) {
+            if (!digits.empty() || byteAt(at) != '0') {
+                digits.push_back(static_cast<char>(byteAt(at)));
             }
         }
         // Compared as text against the limit, so no arithmetic can overflow on the way.
@@ -123,8 +149,10 @@ struct Model {
             return std::nullopt;
         }
         std::string text;
-        for (; at < size && !isBlank(bytes[at]); ++at) {
-            text.push_back(static_cast<char>(bytes[at]));
+        for (; need(at) && !isBlank(byteAt(at)); ++at) {
+            if (text.size() < kestro::io::LineChannel::kKeptWordBytes) {
+                text.push_back(static_cast<char>(byteAt(at)));
+            }
         }
         return text;
     }
@@ -135,10 +163,10 @@ struct Model {
             return std::nullopt;
         }
         std::string text;
-        for (; at < size && bytes[at] != '\n'; ++at) {
-            text.push_back(static_cast<char>(bytes[at]));
+        for (; need(at) && byteAt(at) != '\n'; ++at) {
+            text.push_back(static_cast<char>(byteAt(at)));
         }
-        if (at < size) {
+        if (need(at)) {
             ++at;
         }
         return text;
@@ -149,7 +177,7 @@ struct Model {
         if (!need(at)) {
             return std::nullopt;
         }
-        return bytes[at++];
+        return byteAt(at++);
     }
 };
 
@@ -165,7 +193,7 @@ bool hasBlank(const std::string& text)
 
 void readOnce(kestro::io::LineChannel& channel, Model& model, unsigned kind)
 {
-    switch (kind % 4) {
+    switch (kind % 5) {
     case 0: {
         const auto got = channel.readNumber();
         check(got == model.number(), "a number read gave another value than the typed text holds");
@@ -183,6 +211,10 @@ void readOnce(kestro::io::LineChannel& channel, Model& model, unsigned kind)
         check(got == model.line(), "a line read gave another text than was typed");
         break;
     }
+    case 4:
+        channel.holdRestOfLine();
+        model.holdRestOfLine();
+        break;
     default: {
         const auto got = channel.readChar();
         check(got == model.character(), "a single-character read gave another byte than was typed");
@@ -201,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t scriptSize = data[0] < size - 1 ? data[0] : size - 1;
     const std::uint8_t* script = data + 1;
     Typed typed{script + scriptSize, size - 1 - scriptSize};
-    Model model{typed.bytes, typed.size};
+    Model model{typed.bytes, typed.size, 0, false, {}, 0};
     kestro::io::LineChannel channel([&typed] { return typed.next(); });
 
     const auto checkTaken = [&] {

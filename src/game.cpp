@@ -1,12 +1,11 @@
+#include <climits>
 #include <cstdlib>
 #include <string>
 
-#include "console/file_lock.h"
+#include "score_file.h"
 #include "screens.h"
 
 namespace kestro {
-
-
 
 namespace {
 
@@ -90,31 +89,6 @@ const char* hintFor(const GameVariant& variant, int guess, int secret)
     return variant.outOfRange;
 }
 
-// Appends one record to the score file. The record goes out in a single write to a file opened
-// for appending, so that games ending at the same moment in several copies of the program never
-// mix their records. A file whose last line lacks its line end gets one first, so the record
-// never joins that line. If the file cannot be opened or written, the record is lost quietly.
-void appendRecord(std::fstream& file, const std::string& nick, int attempt)
-{
-    file.open("score.txt", std::ios::in | std::ios::out | std::ios::app);
-    if (!file.is_open()) {
-        return;
-    }
-    // Another copy of the program may be halfway through its own record, whose last byte is then
-    // not yet a line end: the last byte is looked at and the record written under the lock.
-    const io::FileLock lock("score.txt");
-    file.clear();
-    std::string record;
-    if (file.seekg(-1, std::ios::end) && file.peek() != '\n') {
-        record.push_back('\n');
-    }
-    file.clear();
-    record += nick + ": " + std::to_string(attempt) + '\n';
-    file.seekp(0, std::ios::end);
-    file.write(record.data(), static_cast<std::streamsize>(record.size()));
-    file.close();
-}
-
 }  // namespace
 
 void playGame(MainState& state, Language language, Level level)
@@ -124,7 +98,12 @@ void playGame(MainState& state, Language language, Level level)
     std::srand(static_cast<unsigned>(console().nowSeconds()));
     state.number = std::rand() % variant.max + 1;
     state.attempt = 1;
+    playOn(state, language, level);
+}
 
+void playOn(MainState& state, Language language, Level level)
+{
+    const GameVariant& variant = variantFor(language, level);
     for (;;) {
         console().setAttribute(state.hOut, kPromptColour);
         console().writeLine(variant.promptHead + std::to_string(state.attempt) + variant.promptTail);
@@ -134,7 +113,10 @@ void playGame(MainState& state, Language language, Level level)
         }
         console().setAttribute(state.hOut, kHintColour);
         console().writeLine(hintFor(variant, state.mysl, state.number));
-        ++state.attempt;
+        // The count stops at the int limit: a later wrong guess shows the same number again.
+        if (state.attempt < INT_MAX) {
+            ++state.attempt;
+        }
     }
 
     console().setAttribute(state.hOut, kWinColour);
@@ -145,7 +127,7 @@ void playGame(MainState& state, Language language, Level level)
     console().writeLine(variant.scoreLabel + std::to_string(state.attempt));
     console().write(variant.nickPrompt);
     state.nick = console().readLine();
-    appendRecord(state.file, state.nick, state.attempt);
+    score_file::appendRecord(state.file, state.nick, state.attempt);
     console().readChar();
     console().clearScreen();
 }

@@ -6,8 +6,6 @@
 
 namespace kestro {
 
-
-
 namespace {
 
 struct Command {

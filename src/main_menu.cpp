@@ -3,8 +3,6 @@
 
 namespace kestro {
 
-
-
 const MainMenuLines& mainMenuLines()
 {
     static constexpr MainMenuLines kMainMenu{{

@@ -6,8 +6,6 @@
 
 namespace kestro {
 
-
-
 void start()
 {
     console().write("KESTRO");

@@ -24,6 +24,8 @@ void difficultyMenu(MainState& state, Language language);
 
 enum class Level { easy, hard };
 void playGame(MainState& state, Language language, Level level);
+// The game from its current guess on: the secret and the attempt count as state holds them.
+void playOn(MainState& state, Language language, Level level);
 
 void scoreBoard(MainState& state);
 void hiddenConsole(MainState& state);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "expected_screens.h"
 #include "screens.h"
 #include "session.h"
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "{key \\x1b}{key [}{key B}{clear}{bell}Nie ma takiej opcji w menu{pause 3000}{clear}" + kMenu +
                      "{clear}Nie ma takiej opcji w menu | There is no such option in the menu{pause 3000}{clear}" +
                      kMenu}),
-    [](const auto& test) { return std::string(test.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace kestro::testing

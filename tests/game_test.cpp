@@ -1,9 +1,13 @@
+#include <climits>
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "screens.h"
 #include "session.h"
 
@@ -64,7 +68,7 @@ TEST_P(GameVariant, PlaysWithItsTextsBoundsAndRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, GameVariant, ::testing::ValuesIn(variants()),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName());
 
 // Plays one English easy game from the main menu, guessing the secret at once.
 std::string winAtOnce(long long clock)
@@ -117,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Nicks, Nick,
                                            // The second pause takes 'x'; the rest of its line is the nick.
                                            NickCase{"TypedAtTheSecondPause", "xBob\n", "Bob: 1\n"},
                                            NickCase{"OneCharacterAtTheSecondPause", "x\n", ": 1\n"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName());
 
 TEST_F(Games, NickTypedAtTheSecondPauseIsTakenWithoutWaiting)
 {
@@ -126,6 +130,26 @@ TEST_F(Games, NickTypedAtTheSecondPauseIsTakenWithoutWaiting)
         session.run([](MainState& state) { playGame(state, Language::english, Level::easy); });
     EXPECT_NE(transcript.find("{type xBob}{clear}SCORE:1\nYour nick is:{type }{clear}"), std::string::npos)
         << transcript;
+}
+
+// Wrong guesses past the int limit show the limit again, never a count run over into negative
+// numbers (which would also be undefined behaviour).
+TEST_F(Games, AttemptCountStopsAtTheIntLimit)
+{
+    const Variant& v = englishEasy();
+    Session session("", "1\n1\n1\n50\n\nmax\n\n");
+    session.state.hOut = console().outputHandle();
+    session.state.number = 50;
+    session.state.attempt = INT_MAX - 1;
+    const std::string transcript =
+        session.run([](MainState& state) { playOn(state, Language::english, Level::easy); });
+    const auto wrong = [&v](int attempt) {
+        return "{attr 12}" + v.prompt(attempt) + "\n{type 1}{attr 5}" + v.tooSmall + "\n";
+    };
+    EXPECT_EQ(transcript, wrong(INT_MAX - 1) + wrong(INT_MAX) + wrong(INT_MAX) + "{attr 12}" + v.prompt(INT_MAX) +
+                              "\n{type 50}{attr 14}" + v.winLine(INT_MAX) + "\n{type }{clear}" + v.scoreLabel +
+                              "2147483647\n" + v.nickPrompt + "{type max}{type }{clear}");
+    EXPECT_EQ(readFile(scoreFile()), "max: 2147483647\n");
 }
 
 class ScoreFile : public InFreshFolder {
@@ -151,6 +175,28 @@ TEST_F(ScoreFile, RecordNeverJoinsALastLineWithoutItsLineEnd)
     writeFile(scoreFile(), "old: 4");
     win("new");
     EXPECT_EQ(readFile(scoreFile()), "old: 4\nnew: 1\n");
+}
+
+// Under a file size limit that leaves room for part of the record only, the record is taken
+// back whole and the game goes on quietly; a shorter record that fits is then written.
+TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBack)
+{
+    const std::string before = "ann: 3\nbob";
+    writeFile(scoreFile(), before);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = before.size() + 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string tornTranscript = win("a-nick-far-too-long-for-the-room-left");
+    const std::string afterTorn = readFile(scoreFile());
+    win("c");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(afterTorn, before);
+    EXPECT_NE(tornTranscript.find("{type a-nick-far-too-long-for-the-room-left}{type }{clear}"), std::string::npos);
+    EXPECT_EQ(readFile(scoreFile()), before + "\nc: 1\n");
 }
 
 TEST_F(ScoreFile, FileStreamFailedEarlierStillWritesTheRecord)

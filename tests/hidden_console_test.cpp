@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "procedures.h"
 #include "expected_screens.h"
 #include "screens.h"
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"DigitWithZerosPlusAndBlanks", "  +007\ninf\n", "{type   +007}" + kWaitForCommand + "{type inf}" + oddNumbers()},
         ConsoleCase{"WordOnTheLineOfTheDigit", "7 pozdrowienia\n", "{type 7 pozdrowienia}" + kWaitForCommand + kGreeting},
         ConsoleCase{"WordWithBlanksAround", "7\n   bomb   \n", "{type 7}" + kWaitForCommand + "{type    bomb   }" + bombScreen()}),
-    [](const auto& test) { return std::string(test.param.name); });
+    CaseName());
 
 TEST(HiddenConsoleFromTheMenu, SecondWordStaysForTheNextRead)
 {

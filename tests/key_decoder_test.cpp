@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 namespace kestro::io {
 namespace {
 
@@ -101,7 +103,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, ::testing::ValuesIn(kCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         kestro::testing::CaseName());
 
 // The menus keep a key as a signed char and compare it with ASCII keys.
 TEST(KeyDecoder, NoCharacterPassesForAnAsciiKey)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 namespace kestro::io {
 namespace {
 
@@ -113,19 +115,59 @@ const Case kCases[] = {
                              {Read::word, kEnd}}},
     {"NulAndHighBytes", std::string("a\0b\xff\xc3\n", 6),
      {{Read::character, ch('a')}, {Read::character, ch(0)}, {Read::line, std::string("b\xff\xc3")}}},
+    {"LongWordKeepsItsStart", std::string(1000, 'w') + " next\n",
+     {{Read::word, std::string(LineChannel::kKeptWordBytes, 'w')}, {Read::word, std::string("next")}}},
+    {"WordOfTheKeptLength", std::string(LineChannel::kKeptWordBytes, 'w') + "\n",
+     {{Read::word, std::string(LineChannel::kKeptWordBytes, 'w')}, {Read::character, kLineEnd}}},
+    // A CR LF line end is one line end; any other CR is a byte of its line.
+    {"CrLfAfterNumber", "50\r\n\r\nBob\r\n",
+     {{Read::number, 50}, {Read::character, kLineEnd}, {Read::character, kLineEnd}, {Read::line, std::string("Bob")}}},
+    {"CrLfAfterWord", "inf\r\n", {{Read::word, std::string("inf")}, {Read::character, kLineEnd}, {Read::character, kEnd}}},
+    {"LoneCrStays", "a\rb\n", {{Read::line, std::string("a\rb")}}},
+    {"CrBeforeCrLf", "x\r\r\ny\n", {{Read::line, std::string("x\r")}, {Read::line, std::string("y")}}},
+    {"CrAtTheEnd", "7\r", {{Read::number, 7}, {Read::character, ch('\r')}, {Read::character, kEnd}}},
     {"NulIsNotABlank", std::string("\0 7\n", 4), {{Read::number, 0}, {Read::number, kEnd}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LineChannelReads, ::testing::ValuesIn(kCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         kestro::testing::CaseName());
 
-TEST(LineChannel, NeverFetchesPastTheLineEndItNeeds)
+// The channel takes a byte from its source only when a read needs it: a number read looks one
+// byte past its digits, and no read goes past the line end it needs.
+TEST(LineChannel, FetchesOnlyTheBytesItNeeds)
 {
     Input input("12 34\nrest\n");
     EXPECT_EQ(input.channel.readNumber(), 12);
-    EXPECT_EQ(input.taken, 6u);
+    EXPECT_EQ(input.taken, 3u);
     EXPECT_EQ(input.channel.readNumber(), 34);
     EXPECT_EQ(input.taken, 6u);
+    EXPECT_EQ(input.channel.readChar(), '\n');
+    EXPECT_EQ(input.taken, 6u);
+}
+
+TEST(LineChannel, HoldsTheRestOfTheLineForTheNextRead)
+{
+    Input input("5 rest\nnext\n");
+    EXPECT_EQ(input.channel.readNumber(), 5);
+    EXPECT_EQ(input.taken, 2u);
+    input.channel.holdRestOfLine();
+    EXPECT_EQ(input.taken, 7u);
+    input.channel.holdRestOfLine();
+    EXPECT_EQ(input.taken, 7u);
+    EXPECT_EQ(input.channel.readLine(), " rest");
+    EXPECT_EQ(input.taken, 7u);
+    EXPECT_EQ(input.channel.readLine(), "next");
+}
+
+TEST(LineChannel, HoldingAtALineEndTakesNothing)
+{
+    Input input("5\nnext\n");
+    EXPECT_EQ(input.channel.readNumber(), 5);
+    input.channel.holdRestOfLine();
+    EXPECT_EQ(input.taken, 2u);
+    EXPECT_EQ(input.channel.readChar(), '\n');
+    input.channel.holdRestOfLine();
+    EXPECT_EQ(input.taken, 2u);
 }
 
 TEST(LineChannel, CharacterWaitsOnlyWhenBufferIsEmpty)
@@ -135,7 +177,7 @@ TEST(LineChannel, CharacterWaitsOnlyWhenBufferIsEmpty)
     EXPECT_EQ(input.channel.readChar(), '\n');
     EXPECT_EQ(input.taken, 2u);
     EXPECT_EQ(input.channel.readChar(), 'x');
-    EXPECT_EQ(input.taken, 4u);
+    EXPECT_EQ(input.taken, 3u);
 }
 
 TEST(LineChannel, MegabyteLine)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "expected_screens.h"
 #include "screens.h"
 #include "session.h"
@@ -11,8 +12,6 @@ namespace kestro::testing {
 namespace {
 
 const std::string kNotFound = "{bell}{clear}" + text::kNotFound + "{pause 1100}{clear}";
-
-
 
 // The board listing the given lines in its ten slots, then asking its question.
 std::string board(const std::vector<std::string>& shown)
@@ -32,9 +31,10 @@ const std::string kHintText =
 class ScoreBoard : public InFreshFolder {
 protected:
     // One visit of the board with the given typed lines.
-    std::string visit(const std::string& lines)
+    std::string visit(const std::string& lines, bool readsUtf8 = true)
     {
         Session session("", lines);
+        session.backend.setReadsUtf8(readsUtf8);
         session.state.hOut = console().outputHandle();
         return session.run(scoreBoard);
     }
@@ -84,10 +84,59 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"EmptyLinesCount", "\nann: 3\n\n", {"", "ann: 3", ""}},
         FileCase{"LastLineWithoutLineEnd", "ann: 3\nbob: 4", {"ann: 3", "bob: 4"}},
         FileCase{"CarriageReturnLineEnds", "ann: 3\r\nbob: 4\r\n", {"ann: 3", "bob: 4"}},
-        FileCase{"ControlCharactersAreMasked", "\x1b[2J\x1b]0;owned\x07: 1\nt\tab\x7f: 2\n",
-                 {"?[2J?]0;owned?: 1", "t?ab?: 2"}},
-        FileCase{"OtherBytesAsTheyStand", "\xc5\xbc\xc3\xb3\xc5\x82w \xff: 5\n", {"\xc5\xbc\xc3\xb3\xc5\x82w \xff: 5"}}),
-    [](const auto& test) { return std::string(test.param.name); });
+        FileCase{"LineOfTheKeptLength", std::string(4096, 'k') + "\nann: 3\n", {std::string(4096, 'k'), "ann: 3"}},
+        // Only the start of a longer line is shown; the rest of it is skipped, the next line
+        // is the next record.
+        FileCase{"LongerLineShowsItsStart", std::string(5000, 'k') + "\nann: 3\n", {std::string(4096, 'k'), "ann: 3"}},
+        FileCase{"LongLinesCountAsOneEach", std::string(12, '\n') + std::string(100000, 'k') + "\n",
+                 std::vector<std::string>(10, "")},
+        FileCase{"LongCrLfLine", std::string(4096, 'k') + "\r\nann: 3\r\n", {std::string(4096, 'k'), "ann: 3"}}),
+    CaseName());
+
+// Text from the file as each kind of terminal gets it: a terminal that reads UTF-8 (the POSIX
+// one, the browser's) and a console that shows bytes in its code page (Windows).
+struct FilterCase {
+    const char* name;
+    std::string line;
+    std::string onUtf8;
+    std::string onCodePage;
+};
+
+void PrintTo(const FilterCase& filterCase, std::ostream* out)
+{
+    *out << filterCase.name;
+}
+
+class ScoreBoardFilter : public ScoreBoard, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(ScoreBoardFilter, ShowsNothingThatDrivesTheTerminal)
+{
+    writeFile(scoreFile(), GetParam().line + "\n");
+    EXPECT_EQ(visit("2\n", true), board({GetParam().onUtf8}) + "{type 2}{clear}");
+    EXPECT_EQ(visit("2\n", false), board({GetParam().onCodePage}) + "{type 2}{clear}");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScoreBoardFilter,
+    ::testing::Values(
+        FilterCase{"C0ControlsAndDel", "\x1b[2J\x1b]0;owned\x07: 1 t\tab\x7f", "?[2J?]0;owned?: 1 t?ab?",
+                   "?[2J?]0;owned?: 1 t?ab?"},
+        FilterCase{"PolishNick", "Z\xc3\xb3\xc5\x82w \xc5\xbc\xc3\xb3\xc5\x82w: 5", "Z\xc3\xb3\xc5\x82w \xc5\xbc\xc3\xb3\xc5\x82w: 5",
+                   "Z\xc3\xb3\xc5\x82w \xc5\xbc\xc3\xb3\xc5\x82w: 5"},
+        FilterCase{"OtherScripts", "\xe2\x82\xac \xf0\x9f\x90\x88 \xef\xbf\xbd", "\xe2\x82\xac \xf0\x9f\x90\x88 \xef\xbf\xbd",
+                   "\xe2\x82\xac \xf0\x9f\x90\x88 \xef\xbf\xbd"},
+        // C1 controls: the single bytes a terminal may take for CSI, OSC and ST, and the same
+        // characters encoded in UTF-8 (U+0080, U+009B, U+009F), each one character.
+        FilterCase{"C1Controls", "a\x9b" "2Jb\x9d" "0;t\x9c c\xc2\x80\xc2\x9b" "2J\xc2\x9f", "a?2Jb?0;t? c??2J?",
+                   "a\x9b" "2Jb\x9d" "0;t\x9c c\xc2\x80\xc2\x9b" "2J\xc2\x9f"},
+        FilterCase{"InvalidBytes", "\xff\xfe \xc3\x28 \xe2\x82 \x80", "?? ?( ?? ?", "\xff\xfe \xc3\x28 \xe2\x82 \x80"},
+        // Overlong forms (of '/' and of NUL), a surrogate half and a code point past U+10FFFF.
+        FilterCase{"NotValidUtf8", "\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80", "?? ??? ??? ????",
+                   "\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80"},
+        FilterCase{"CutAtTheEnd", "ok \xc5", "ok ?", "ok \xc5"},
+        FilterCase{"LargestCharacters", "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf", "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf",
+                   "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf"}),
+    CaseName());
 
 struct AnswerCase {
     const char* name;
@@ -122,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Unlisted", "3\n", "{type 3}" + kNoSuchAnswer, true},
                       AnswerCase{"Words", "yes\n", "{type yes}" + kNoSuchAnswer, true},
                       AnswerCase{"Negative", "-1\n", "{type -1}" + kNoSuchAnswer, true}),
-    [](const auto& test) { return std::string(test.param.name); });
+    CaseName());
 
 TEST_F(ScoreBoard, VisitsInARowAndAWinBetweenBehaveAsTheFirst)
 {

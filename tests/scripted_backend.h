@@ -26,6 +26,10 @@ public:
     void bell() override;
     void setAttribute(int attribute) override;
     void clearScreen() override;
+    bool readsUtf8() const override { return readsUtf8_; }
+    // Whether the scripted terminal reads UTF-8, as the POSIX terminal does (the default), or
+    // bytes in a code page, as the Windows console does.
+    void setReadsUtf8(bool readsUtf8) { readsUtf8_ = readsUtf8; }
     int readKeyByte() override;
     int readKeyByteSoon() override;
     int readLineByte() override;
@@ -41,6 +45,7 @@ private:
     long long startSeconds_;
     long long elapsedMs_ = 0;
     std::string transcript_;
+    bool readsUtf8_ = true;
 };
 
 // Renders bytes for a marker: printable ASCII as it is, anything else as \xNN.

@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "expected_screens.h"
 #include "main_state.h"
-#include "pty_process.h"
 #include "scripted_backend.h"
+#include "temporary_folder.h"
 
 namespace kestro::testing {
 
@@ -40,10 +40,6 @@ extern const std::string kSplash;
 extern const std::string kMenu;
 // The farewell that ends every run, also at the end of input.
 extern const std::string kFarewell;
-
-}  // namespace kestro::testing
-
-namespace kestro::testing {
 
 // Runs each test in a fresh empty working folder, where the program keeps its score file.
 class InFreshFolder : public ::testing::Test {

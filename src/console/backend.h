@@ -22,6 +22,9 @@ public:
     virtual void bell() = 0;
     virtual void setAttribute(int attribute) = 0;
     virtual void clearScreen() = 0;
+    // True if the terminal reads the output as UTF-8 (and so would act on C1 controls); false
+    // for a console that shows bytes in its code page.
+    virtual bool readsUtf8() const = 0;
 
     // One byte of a key press: not echoed, no Enter needed, typed lines left alone.
     virtual int readKeyByte() = 0;

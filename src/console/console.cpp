@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "console/harmless_text.h"
+
 namespace kestro::io {
 
 namespace {
@@ -30,6 +32,11 @@ void Console::writeLine(std::string_view text)
     backend_.write(line);
 }
 
+void Console::writeUntrustedLine(std::string_view text)
+{
+    writeLine(backend_.readsUtf8() ? harmlessUtf8(text) : harmlessBytes(text));
+}
+
 void Console::bell()
 {
     backend_.bell();
@@ -54,6 +61,8 @@ void Console::setAttribute(OutputHandle handle, int attribute)
 
 int Console::readKey()
 {
+    // Keys and lines may come down one byte stream: the key is what follows the line in hand.
+    lines_.holdRestOfLine();
     for (;;) {
         if (const auto key = keys_.nextKey()) {
             return *key;

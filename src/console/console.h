@@ -22,6 +22,9 @@ public:
 
     void write(std::string_view text);
     void writeLine(std::string_view text = {});
+    // Writes a line of text from outside the program (the score file) with a line end, every
+    // character of it that could drive the terminal shown as '?'.
+    void writeUntrustedLine(std::string_view text);
     void bell();
     void clearScreen();
     OutputHandle outputHandle();

@@ -17,44 +17,70 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// A buffer that held a very long line gives its memory back once that line is used up.
+// A buffer that held a long rest of a line gives its memory back once that is used up.
 constexpr std::size_t kKeptCapacity = std::size_t{64} * 1024;
 
 }  // namespace
 
 LineChannel::LineChannel(std::function<int()> nextByte) : nextByte_(std::move(nextByte)) {}
 
-bool LineChannel::ensureBuffered()
+bool LineChannel::take(int byte)
 {
-    if (position_ < buffer_.size()) {
-        return true;
+    if (byte < 0) {
+        ended_ = true;
+        lineOpen_ = false;
+        return false;
     }
+    buffer_.push_back(static_cast<char>(byte));
+    lineOpen_ = byte != '\n';
+    return true;
+}
+
+bool LineChannel::fetch()
+{
     if (ended_) {
         return false;
     }
-    if (buffer_.capacity() > kKeptCapacity) {
-        std::string().swap(buffer_);
-    }
-    buffer_.clear();
-    position_ = 0;
-    for (;;) {
-        const int byte = nextByte_();
-        if (byte < 0) {
-            ended_ = true;
-            break;
-        }
-        buffer_.push_back(static_cast<char>(byte));
+    // A CR LF line end, as a script written on Windows has, is one line end; the byte after a
+    // CR is of the same line, so looking at it never reads past a line end.
+    int byte = nextByte_();
+    bool tookCr = false;
+    while (byte == '\r') {
+        byte = nextByte_();
         if (byte == '\n') {
             break;
         }
+        tookCr = take('\r');
     }
-    return !buffer_.empty();
+    return take(byte) || tookCr;
+}
+
+std::optional<char> LineChannel::peek()
+{
+    if (position_ == buffer_.size()) {
+        if (buffer_.capacity() > kKeptCapacity) {
+            std::string().swap(buffer_);
+        }
+        buffer_.clear();
+        position_ = 0;
+        // The next byte of the current line, or, the buffer being empty, the first of a new one.
+        if (!fetch()) {
+            return std::nullopt;
+        }
+    }
+    return buffer_[position_];
+}
+
+void LineChannel::holdRestOfLine()
+{
+    while (lineOpen_ && fetch()) {
+    }
 }
 
 bool LineChannel::skipBlanks()
 {
-    while (ensureBuffered()) {
-        if (!isBlank(buffer_[position_])) {
+    while (const auto c = peek()) {
+        if (!isBlank(*c)) {
             return true;
         }
         ++position_;
@@ -64,7 +90,7 @@ bool LineChannel::skipBlanks()
 
 void LineChannel::dropRestOfLine()
 {
-    while (position_ < buffer_.size() && buffer_[position_] != '\n') {
+    for (auto c = peek(); c && *c != '\n'; c = peek()) {
         ++position_;
     }
 }
@@ -78,15 +104,16 @@ std::optional<int> LineChannel::readNumber()
     if (negative || buffer_[position_] == '+') {
         ++position_;
     }
-    if (position_ == buffer_.size() || !isDigit(buffer_[position_])) {
+    auto c = peek();
+    if (!c || !isDigit(*c)) {
         dropRestOfLine();
         return 0;
     }
     // The magnitude stops growing one past INT_MAX, which is enough to tell either limit.
     constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    while (position_ < buffer_.size() && isDigit(buffer_[position_])) {
-        magnitude = magnitude * 10 + (buffer_[position_] - '0');
+    for (; c && isDigit(*c); c = peek()) {
+        magnitude = magnitude * 10 + (*c - '0');
         if (magnitude > kLimit) {
             magnitude = kLimit;
         }
@@ -103,34 +130,40 @@ std::optional<std::string> LineChannel::readWord()
     if (!skipBlanks()) {
         return std::nullopt;
     }
-    const std::size_t start = position_;
-    while (position_ < buffer_.size() && !isBlank(buffer_[position_])) {
+    std::string word;
+    for (auto c = peek(); c && !isBlank(*c); c = peek()) {
+        if (word.size() < kKeptWordBytes) {
+            word.push_back(*c);
+        }
         ++position_;
     }
-    return buffer_.substr(start, position_ - start);
+    return word;
 }
 
 std::optional<std::string> LineChannel::readLine()
 {
-    if (!ensureBuffered()) {
+    if (!peek()) {
         return std::nullopt;
     }
-    const std::size_t start = position_;
-    const std::size_t lineEnd = buffer_.find('\n', start);
-    if (lineEnd == std::string::npos) {
-        position_ = buffer_.size();
-        return buffer_.substr(start);
+    std::string line;
+    for (auto c = peek(); c; c = peek()) {
+        ++position_;
+        if (*c == '\n') {
+            break;
+        }
+        line.push_back(*c);
     }
-    position_ = lineEnd + 1;
-    return buffer_.substr(start, lineEnd - start);
+    return line;
 }
 
 std::optional<unsigned char> LineChannel::readChar()
 {
-    if (!ensureBuffered()) {
+    const auto c = peek();
+    if (!c) {
         return std::nullopt;
     }
-    return static_cast<unsigned char>(buffer_[position_++]);
+    ++position_;
+    return static_cast<unsigned char>(*c);
 }
 
 }  // namespace kestro::io

@@ -21,6 +21,7 @@ public:
     void bell() override;
     void setAttribute(int attribute) override;
     void clearScreen() override;
+    bool readsUtf8() const override { return true; }
     int readKeyByte() override;
     int readKeyByteSoon() override;
     int readLineByte() override;

@@ -90,6 +90,7 @@ void takeOver()
     }
     install(SIGTSTP, onStopSignal, SA_RESTART);
     install(SIGCONT, onContinueSignal, SA_RESTART);
+    install(SIGXFSZ, SIG_IGN, 0);  // a write past the file size limit then fails and is taken back
 }
 
 void enterKeyMode()

@@ -21,6 +21,7 @@ public:
     void bell() override;
     void setAttribute(int attribute) override;
     void clearScreen() override;
+    bool readsUtf8() const override { return true; }  // xterm.js takes its input as UTF-8
     int readKeyByte() override;
     int readKeyByteSoon() override;
     int readLineByte() override;

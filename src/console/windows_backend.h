@@ -22,6 +22,7 @@ public:
     void bell() override;
     void setAttribute(int attribute) override;
     void clearScreen() override;
+    bool readsUtf8() const override { return false; }
     int readKeyByte() override;
     int readKeyByteSoon() override;
     int readLineByte() override;

@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -422,42 +420,6 @@ PipedRun runPiped(const std::string& program, const std::string& workingDirector
 bool exitedWithZero(std::optional<int> status)
 {
     return status && *status >= 0 && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
-
-TemporaryFolder::TemporaryFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestro-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        fail("mkdtemp");
-    }
-    path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    std::error_code ignored;
-    // A test may have taken the rights away from the folder or a file in it; they must go all the same.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
-        if (!entry.is_symlink(ignored)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
-        }
-    }
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << contents;
 }
 
 }  // namespace kestro::testing

@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <vector>
 
+#include "temporary_folder.h"
+
 namespace kestro::testing {
 
 // A copy of a program running in real time, fed bytes on its standard input and read back from
@@ -129,22 +131,5 @@ PipedRun runPiped(const std::string& program, const std::string& workingDirector
 
 // True for a wait status of a normal end with status 0.
 bool exitedWithZero(std::optional<int> status);
-
-// A fresh empty folder for one test, removed with everything in it at the end.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& contents);
 
 }  // namespace kestro::testing

@@ -1,6 +1,10 @@
-#include "console/file_lock.h"
+#include "score_file_use.h"
 
 #include <emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "score_file.h"
 
 // In the browser the score file is kept in the page's storage (IndexedDB, through Emscripten's
 // IDBFS mounted as the working directory), and every tab of the page works on its own copy of it
@@ -9,7 +13,8 @@
 //   1. the tab takes the Web Lock "kestro-score", which all tabs of the page's site share and at
 //      most one holds at a time (others wait for it);
 //   2. it loads the stored file over its own copy (FS.syncfs(true));
-//   3. the program reads, appends to or deletes the file in memory;
+//   3. the program reads, appends to or deletes the file in memory (every use of the file opens
+//      it only after step 2 and closes it before step 4);
 //   4. it stores its copy whole (FS.syncfs(false)) and only then lets the lock go.
 // So no two tabs are ever between 2 and 4 at once, and each use starts from the file exactly as
 // the last use in any tab left it. A record is appended to the latest stored file and that whole
@@ -17,7 +22,7 @@
 // another tab added (none lost), and the append sees the stored file's real last byte, so the
 // record begins on a line of its own (none joined). A tab closed mid-step stores nothing, and the
 // browser lets its lock go. Without Web Locks (a page served over plain http from another host
-// than this one), the tab goes on without the lock, as the terminal program does when it
+// than this one), the tab goes on without the lock, as the program elsewhere does when it
 // cannot lock.
 
 // Waits for the lock, then loads the stored file.
@@ -30,20 +35,10 @@ EM_ASYNC_JS(void, kestro_take_score_lock, (), {
             }));
         });
     }
-    // A file this tab already has open (the append opens the file, then locks it) must see the
-    // stored copy too: loading replaces a file's contents in place, but drops a file the storage
-    // lacks; such a file is made again, empty, and the open stream moved onto it.
-    const open = FS.streams.filter(stream => stream && stream.path.startsWith('/kestro/'));
     await new Promise(done => FS.syncfs(true, error => {
         if (error) console.warn('score file not loaded:', error);
         done();
     }));
-    for (const stream of open) {
-        if (!FS.analyzePath(stream.path).exists) {
-            FS.writeFile(stream.path, "");
-        }
-        stream.node = FS.lookupPath(stream.path).node;
-    }
 });
 
 // Stores the file, then lets the lock go.
@@ -58,16 +53,30 @@ EM_ASYNC_JS(void, kestro_give_score_lock_back, (), {
     }
 });
 
-namespace kestro::io {
+namespace kestro::score_file {
 
-FileLock::FileLock(const char* /*path*/)
+ScoreFileUse::ScoreFileUse(Access access) : descriptor_(-1)
 {
     kestro_take_score_lock();
+    if (access == Access::append) {
+        // As elsewhere, appending creates the file; the descriptor is for cutTo.
+        descriptor_ = ::open(kName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    }
 }
 
-FileLock::~FileLock()
+ScoreFileUse::~ScoreFileUse()
 {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
     kestro_give_score_lock_back();
 }
 
-}  // namespace kestro::io
+void ScoreFileUse::cutTo(std::uint64_t length)
+{
+    if (descriptor_ >= 0) {
+        ::ftruncate(descriptor_, static_cast<off_t>(length));
+    }
+}
+
+}  // namespace kestro::score_file

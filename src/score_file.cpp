@@ -1,0 +1,104 @@
+#include "score_file.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "score_file_use.h"
+
+namespace kestro::score_file {
+
+namespace {
+
+using Access = ScoreFileUse::Access;
+
+// Reads one line into line, dropping its line end, and keeps at most kKeptLineBytes of it: the
+// rest of a longer line is skipped a chunk at a time, never held. False when no byte at all is
+// left.
+bool readKeptLine(std::istream& in, std::string& line)
+{
+    std::array<char, kKeptLineBytes + 1> kept{};
+    in.getline(kept.data(), static_cast<std::streamsize>(kept.size()));
+    const auto extracted = static_cast<std::size_t>(in.gcount());
+    if (in.eof() || !in.fail()) {
+        if (extracted == 0) {
+            return false;
+        }
+        // Without the line end, if there was one, and without the CR of a CR LF line end, as
+        // files written on Windows have.
+        line.assign(kept.data(), in.eof() ? extracted : extracted - 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        return true;
+    }
+    // Longer than what is kept: the getline stopped with its buffer full.
+    line.assign(kept.data(), extracted);
+    std::array<char, 64 * 1024> skipped{};
+    do {
+        in.clear();
+        in.getline(skipped.data(), static_cast<std::streamsize>(skipped.size()));
+    } while (in.fail() && !in.eof());
+    return true;
+}
+
+}  // namespace
+
+void appendRecord(std::fstream& file, const std::string& nick, int attempt)
+{
+    // Another copy of the program may be halfway through its own record, whose last byte is then
+    // not yet a line end: the last byte is looked at and the record written under the lock.
+    ScoreFileUse use(Access::append);
+    file.open(kName, std::ios::in | std::ios::out | std::ios::app);
+    if (!file.is_open()) {
+        return;
+    }
+    std::error_code unknown;
+    const std::uintmax_t oldSize = std::filesystem::file_size(kName, unknown);
+    file.clear();
+    const bool lastLineOpen = file.seekg(-1, std::ios::end) && file.peek() != '\n';
+    file.clear();
+    if (lastLineOpen) {
+        file.put('\n');
+    }
+    // Written in pieces, so the nick is never copied; the lock keeps them together.
+    file.write(nick.data(), static_cast<std::streamsize>(nick.size()));
+    const std::string count = ": " + std::to_string(attempt) + '\n';
+    file.write(count.data(), static_cast<std::streamsize>(count.size()));
+    file.close();
+    if (file.fail() && !unknown) {
+        use.cutTo(oldSize);
+    }
+}
+
+std::optional<Lines> readFirstLines(std::fstream& file)
+{
+    const ScoreFileUse use(Access::read);
+    // Only a plain file is read: a device or a pipe of that name (a link to /dev/full, say) could
+    // feed the board one endless line, and a folder holds no records.
+    std::error_code notThere;
+    if (!std::filesystem::is_regular_file(kName, notThere)) {
+        return std::nullopt;
+    }
+    file.open(kName, std::ios::in);
+    if (!file.good()) {
+        return std::nullopt;
+    }
+    // Only the lines shown are read, however long the file has grown.
+    Lines lines;
+    for (std::string& line : lines) {
+        if (!readKeptLine(file, line)) {
+            break;
+        }
+    }
+    file.close();
+    return lines;
+}
+
+void remove()
+{
+    const ScoreFileUse use(Access::remove);
+    std::remove(kName);
+}
+
+}  // namespace kestro::score_file
