@@ -19,10 +19,14 @@ std::size_t utf8Length(unsigned char lead)
 
 }  // namespace
 
-ScreenModel::ScreenModel(int width, int height)
-    : width_(width), height_(height),
-      cells_(static_cast<std::size_t>(height), std::vector<std::string>(static_cast<std::size_t>(width)))
+ScreenModel::ScreenModel(int width, int height) : width_(width), height_(height) {}
+
+std::vector<std::string>& ScreenModel::cellsOf(int row)
 {
+    while (cells_.size() <= static_cast<std::size_t>(row)) {
+        cells_.emplace_back(static_cast<std::size_t>(width_));
+    }
+    return cells_[static_cast<std::size_t>(row)];
 }
 
 void ScreenModel::write(std::string_view bytes)
@@ -85,7 +89,7 @@ void ScreenModel::put(std::string character)
         column_ = 0;
         lineFeed();
     }
-    cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] = std::move(character);
+    cellsOf(row_)[static_cast<std::size_t>(column_)] = std::move(character);
     if (column_ == width_ - 1) {
         wrapPending_ = true;
     } else {
@@ -100,8 +104,8 @@ void ScreenModel::lineFeed()
         ++row_;
         return;
     }
+    cellsOf(row_);
     cells_.erase(cells_.begin());
-    cells_.emplace_back(static_cast<std::size_t>(width_));
 }
 
 void ScreenModel::control(char final, int count)
@@ -131,7 +135,7 @@ void ScreenModel::control(char final, int count)
         if (count > 0) {
             throw Fault("an erase other than to the end");
         }
-        auto& line = cells_[static_cast<std::size_t>(row_)];
+        auto& line = cellsOf(row_);
         std::fill(line.begin() + column_, line.end(), std::string());
         if (final == 'J') {
             for (auto r = static_cast<std::size_t>(row_) + 1; r < cells_.size(); ++r) {
@@ -155,24 +159,33 @@ void ScreenModel::resize(int width)
     wrapPending_ = false;
 }
 
+std::string ScreenModel::row(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= cells_.size()) {
+        return {};
+    }
+    std::string text;
+    for (const auto& cell : cells_[static_cast<std::size_t>(row)]) {
+        text += cell.empty() ? " " : cell;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+int ScreenModel::usedRows() const
+{
+    return std::max(static_cast<int>(cells_.size()), row_ + 1);
+}
+
 std::vector<std::string> ScreenModel::rows() const
 {
     std::vector<std::string> shown;
-    for (const auto& line : cells_) {
-        std::string text;
-        for (const auto& cell : line) {
-            text += cell.empty() ? " " : cell;
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        shown.push_back(text);
+    for (int r = 0; r < usedRows(); ++r) {
+        shown.push_back(row(r));
     }
-    std::size_t last = static_cast<std::size_t>(row_) + 1;
-    for (std::size_t r = last; r < shown.size(); ++r) {
-        if (!shown[r].empty()) {
-            last = r + 1;
-        }
+    while (static_cast<int>(shown.size()) > row_ + 1 && shown.back().empty()) {
+        shown.pop_back();
     }
-    shown.resize(last);
     return shown;
 }
 

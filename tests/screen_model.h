@@ -27,6 +27,10 @@ public:
 
     // The rows down to the last one with text or the cursor, each without its trailing blanks.
     std::vector<std::string> rows() const;
+    // One row without its trailing blanks ("" for a row never written).
+    std::string row(int row) const;
+    // How many rows have been reached, from the top.
+    int usedRows() const;
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
     // Whether the cursor waits in the last column to wrap with the next character.
@@ -36,10 +40,11 @@ private:
     void put(std::string character);
     void control(char final, int count);
     void lineFeed();
+    std::vector<std::string>& cellsOf(int row);
 
     int width_;
     int height_;
-    std::vector<std::vector<std::string>> cells_;  // each cell "" (blank) or one character
+    std::vector<std::vector<std::string>> cells_;  // rows down to the lowest used; a cell is "" (blank) or one character
     int row_ = 0;
     int column_ = 0;
     bool wrapPending_ = false;

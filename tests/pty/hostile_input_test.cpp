@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
+#include "peak_memory.h"
 #include "player.h"
 #include "pty_process.h"
 #include "expected_screens.h"
@@ -45,6 +46,11 @@ HostileInput asGuess(const std::string& name, const std::string& line)
     return {"Guess_" + name, nullptr, "21" + line + "\n0\n", kGameStart + kWrong + prompt(2) + kWrong + prompt(3)};
 }
 
+// Lines far longer than all the program may hold at once (kPeakKilobytesBound).
+const std::string kLongBlanks(std::size_t{1} << 25, ' ');
+const std::string kLongText(std::size_t{1} << 25, 'x');
+constexpr long kPeakKilobytesBound = 24 * 1024;
+
 const std::vector<HostileInput> kInputs = {
     asGuess("MegabyteLine", std::string(1 << 20, 'x')),
     asGuess("MegabyteNumber", std::string(1 << 20, '9')),
@@ -54,6 +60,12 @@ const std::vector<HostileInput> kInputs = {
     asGuess("MinusAndHundredDigits", "-" + std::string(100, '9')),
     // A number read skips a line of blanks: the 0 after it is the first guess.
     {"Guess_OnlyBlanks", nullptr, "21 \t  \t \n0\n", kGameStart + kWrong + prompt(2)},
+    // Blanks and dropped text go by without being held.
+    {"Guess_LongBlanksThenNumber", nullptr, "21" + kLongBlanks + "0\n", kGameStart + kWrong + prompt(2)},
+    asGuess("LongLine", kLongText),
+    {"Guess_NumberThenLongText", nullptr, "210" + kLongText + "\n0\n",
+     kGameStart + kWrong + prompt(2) + kWrong + prompt(3) + kWrong + prompt(4)},
+    {"HiddenWord_LongWord", nullptr, "#7\n" + kLongText + "\n", "\a\aEnter command" + kMainMenu},
     {"HiddenNumber_MegabyteLine", nullptr, "#" + std::string(1 << 20, '7') + "\n", "\a" + kMainMenu},
     {"BoardAnswer_HundredDigits", "Ala: 3\n", "5" + std::string(100, '1') + "\n",
      "\aAla: 3\n" + std::string(9, '\n') + kQuestion + kNoSuchAnswer + kMainMenu},
@@ -70,9 +82,17 @@ TEST_P(TypedInput, CountsAsOneWrongEntryOfItsScreen)
     if (input.scoreFile != nullptr) {
         writeFile(folder.file("score.txt"), input.scoreFile);
     }
-    const PipedRun run = runPiped(KESTRO_BINARY, folder.path(), input.script, 30s);
-    EXPECT_TRUE(exitedWithZero(run.status)) << "status " << run.status;
-    EXPECT_EQ(run.output, piped(kSplash + kMainMenu + input.shown + kFarewell));
+    PipeProcess program(KESTRO_BINARY, folder.path());
+    ASSERT_TRUE(program.send(input.script));
+    // Measured while the program still runs, once it has shown all the script leads to.
+    const std::string shown = piped(kSplash + kMainMenu + input.shown);
+    program.waitUntil([&] { return program.output().size() >= shown.size(); }, 30s);
+    const long peak = peakKilobytes(program.pid());
+    program.closeInput();
+    EXPECT_TRUE(exitedWithZero(program.waitForExit(30s)));
+    EXPECT_EQ(program.output(), piped(kSplash + kMainMenu + input.shown + kFarewell));
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kPeakKilobytesBound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, TypedInput, ::testing::ValuesIn(kInputs), CaseName());

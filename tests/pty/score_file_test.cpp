@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
+#include "peak_memory.h"
 #include "player.h"
 #include "pty_process.h"
+#include "console/harmless_text.h"
 #include "expected_screens.h"
 
 // Hostile score files under the real program on a terminal: the board shows each line made
@@ -25,6 +27,7 @@ namespace fs = std::filesystem;
 
 enum class Kind {
     contents,    // a plain file holding the contents
+    sparse,      // a plain file of kSparseSize bytes, all of them 0, none on the disk
     folder,      // a folder named score.txt
     unreadable,  // a plain file with no rights at all
     fullDevice,  // a link to /dev/full
@@ -52,19 +55,23 @@ std::string garbage()
     return bytes;
 }
 
-// A line of the file as the board may show it: without the CR of a CR LF line end, and with a
-// '?' for every control character.
+constexpr std::uintmax_t kSparseSize = std::uintmax_t{1} << 28;
+const std::string kGiantLine(std::size_t{1} << 25, 'a');
+
+// What the program may hold at most, whatever the file holds: far less than the giant line.
+constexpr long kPeakKilobytesBound = 24 * 1024;
+
+// A line of the file as the board may show it: its first 4096 bytes, without the CR of a CR LF
+// line end, and with a '?' for every character that could drive the terminal.
 std::string harmless(std::string line)
 {
-    if (!line.empty() && line.back() == '\r') {
+    constexpr std::size_t kKept = 4096;
+    if (line.size() > kKept) {
+        line.resize(kKept);
+    } else if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 32 || c == 127) {
-            c = '?';
-        }
-    }
-    return line;
+    return io::harmlessUtf8(line);
 }
 
 // The board's ten slots for a file: its first ten lines, a last one without a line end too.
@@ -87,6 +94,9 @@ const std::vector<HostileFile> kFiles = {
      "\x1b[2J\x1b[H: 1\n\x1b[31mred\x1b[0m: 2\n\x1b]0;title\a: 3\n\x1b" "c: 4\ntab\there: 5\ndel\x7f: 6\n"},
     {"CrLfLines", Kind::contents, "Ala: 3\r\nOla: 12\r\n"},
     {"NoFinalLineEnd", Kind::contents, "Ala: 3\nOla: 12"},
+    {"C1Controls", Kind::contents, "a\x9b" "2J\x9d" "0;t\x9c: 1\n\xc2\x9b" "31mred\xc2\x9f: 2\nZ\xc3\xb3\xc5\x82w: 3\n"},
+    {"GiantLine", Kind::contents, kGiantLine + "\nOla: 12\n"},
+    {"SparseFile", Kind::sparse, ""},
     {"FolderNamedScoreTxt", Kind::folder, ""},
     {"UnreadableFile", Kind::unreadable, "Ala: 3\n"},
     {"LinkToAFullDevice", Kind::fullDevice, ""},
@@ -102,6 +112,10 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
     switch (hostile.kind) {
     case Kind::contents:
         writeFile(path, hostile.contents);
+        break;
+    case Kind::sparse:
+        writeFile(path, "");
+        fs::resize_file(path, kSparseSize);
         break;
     case Kind::folder:
         fs::create_directory(path);
@@ -123,8 +137,9 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
     ASSERT_TRUE(menuEnd) << game.output();
     game.send("5");
     std::string board = kClearMark + "\a" + kClearMark;
-    if (hostile.kind == Kind::contents) {
-        board += boardLines(hostile.contents) + kQuestion;
+    if (hostile.kind == Kind::contents || hostile.kind == Kind::sparse) {
+        // The sparse file is one line of zero bytes, shown as a line of '?' like any longer one.
+        board += boardLines(hostile.kind == Kind::sparse ? std::string(5000, '\0') : hostile.contents) + kQuestion;
         ASSERT_TRUE(waitForScreen(game, kTerminal, board, *menuEnd)) << game.output().substr(*menuEnd);
         game.send("2\r");
         board += echoed("2");
@@ -145,6 +160,16 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
         EXPECT_EQ(readFile(path), hostile.contents + (lastLineOpen ? "\n" : "") + record);
         break;
     }
+    case Kind::sparse: {
+        const std::string added = "\n" + record;
+        ASSERT_EQ(fs::file_size(path), kSparseSize + added.size());
+        std::ifstream file(path, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(kSparseSize));
+        std::string tail(added.size(), '\0');
+        file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+        EXPECT_EQ(tail, added);
+        break;
+    }
     case Kind::folder:
         EXPECT_TRUE(fs::is_directory(path));
         EXPECT_TRUE(fs::is_empty(path));
@@ -157,6 +182,9 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
         EXPECT_EQ(fs::read_symlink(path), "/dev/full");
         break;
     }
+    const long peak = peakKilobytes(game.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kPeakKilobytesBound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ScoreFile, ::testing::ValuesIn(kFiles), CaseName());

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <sys/types.h>
+
+namespace kestro::testing {
+
+// The most memory a running program has held since it started (VmHWM), in KiB, or -1 once it is
+// gone. Read while it runs: the wait status's usage would also count the test's own memory,
+// which the program shared before it started.
+inline long peakKilobytes(pid_t program)
+{
+    std::ifstream status("/proc/" + std::to_string(program) + "/status");
+    for (std::string field; status >> field;) {
+        if (field == "VmHWM:") {
+            long kilobytes = -1;
+            status >> kilobytes;
+            return kilobytes;
+        }
+    }
+    return -1;
+}
+
+}  // namespace kestro::testing
