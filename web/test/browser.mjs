@@ -265,3 +265,24 @@ export function coloursOf(screen, rowText) {
 export const kBrightBlue = 12;
 export const kBrightRed = 9;
 export const kMagenta = 5;
+
+// From now on, the screen as it stands when each clear comes, read from the terminal's buffer;
+// screensBeforeClears() gives them.
+export function recordScreensBeforeClears(page) {
+    return page.evaluate(() => {
+        window.screensBeforeClear = [];
+        window.kestroTerminal.parser.registerCsiHandler({ final: 'J' }, params => {
+            if (params[0] === 2) {
+                const buffer = window.kestroTerminal.buffer.active;
+                const rows = [];
+                for (let y = buffer.baseY; y < buffer.baseY + window.kestroTerminal.rows; ++y) {
+                    rows.push(buffer.getLine(y).translateToString(true));
+                }
+                window.screensBeforeClear.push(rows);
+            }
+            return false;  // and the terminal clears as ever
+        });
+    });
+}
+
+export const screensBeforeClears = page => page.evaluate(() => window.screensBeforeClear);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
     coloursOf, englishEasyPrompt, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
-    openGame, pressEnter, readScreen, startEnglishEasyGame, typeLine, waitForMainMenu,
+    openGame, pressEnter, readScreen, recordScreensBeforeClears, screensBeforeClears, startEnglishEasyGame, typeLine, waitForMainMenu,
     waitForScreen, waitForText, winEnglishEasyGame,
 } from './browser.mjs';
 import { servedPageAndBrowser } from './harness.mjs';
@@ -93,6 +93,25 @@ describe('the page', { concurrency: true }, () => {
         await context.close();
     });
 
+    test('an arrow at the main menu is two keys: the invalid-key message twice', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await recordScreensBeforeClears(page);
+        await page.keyboard.press('ArrowUp');
+        await page.waitForFunction(() => window.screensBeforeClear.length === 4, { timeout: 10000 });
+        const screens = await screensBeforeClears(page);
+        const menu = screens[0];
+        const message = ['Nie ma takiej opcji w menu | There is no such option in the menu',
+                         ...Array(24).fill('')];
+        // The menu cleared for the key, the message cleared, the menu again, the message again.
+        assert.equal(menu[10], '                ||5. SCORES        ||');
+        assert.deepEqual(screens, [menu, message, menu, message]);
+        await waitForMainMenu(page);
+        await page.keyboard.type('4');
+        await waitForText(page, 'KESTRO 2016-12-18 by the KESTRO team');
+        await context.close();
+    });
+
     test('lines are edited with Left and Backspace, and recalled with Up', async () => {
         const context = await newContext();
         const page = await openGame(context, url());
@@ -136,24 +155,10 @@ describe('the page', { concurrency: true }, () => {
         await page.keyboard.type('#');
         await typeLine(page, '7');
         await waitForText(page, 'Enter command', { timeout: 8000 });
-        // The screen as it stands when each clear comes, read from the terminal's buffer.
-        await page.evaluate(() => {
-            window.screensBeforeClear = [];
-            window.kestroTerminal.parser.registerCsiHandler({ final: 'J' }, params => {
-                if (params[0] === 2) {
-                    const buffer = window.kestroTerminal.buffer.active;
-                    const rows = [];
-                    for (let y = buffer.baseY; y < buffer.baseY + window.kestroTerminal.rows; ++y) {
-                        rows.push(buffer.getLine(y).translateToString(true));
-                    }
-                    window.screensBeforeClear.push(rows);
-                }
-                return false;  // and the terminal clears as ever
-            });
-        });
+        await recordScreensBeforeClears(page);
         await typeLine(page, 'inf');
         await waitForMainMenu(page);
-        const [beforeClear] = await page.evaluate(() => window.screensBeforeClear);
+        const [beforeClear] = await screensBeforeClears(page);
         const numbers = [];
         for (let odd = 29999 - 2 * 23; odd <= 29999; odd += 2) {
             numbers.push(String(odd));

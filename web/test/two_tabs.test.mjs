@@ -9,7 +9,7 @@ const { url, newContext } = servedPageAndBrowser();
 test('two tabs winning at once keep both records, each on its own line', async () => {
     const context = await newContext();
     const tabs = await Promise.all([openGame(context, url()), openGame(context, url())]);
-    const nicks = ['Left', 'Right'];
+    const nicks = ['Left', 'Żaneta'];  // a nick in UTF-8 as well
     const wins = await Promise.all(tabs.map(async (tab, i) => {
         const { attempts } = await winEnglishEasyGame(tab);
         await pressEnter(tab);
