@@ -49,7 +49,9 @@
             }
             return;
         }
-        typed.push(...encoder.encode(data));
+        for (const byte of encoder.encode(data)) {  // a paste may be long: no spread
+            typed.push(byte);
+        }
         if (wakeReader) {
             wakeReader();
         }

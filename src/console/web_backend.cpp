@@ -99,18 +99,20 @@ void WebBackend::clearScreen()
 int WebBackend::typedByte(int timeoutMs)
 {
     const int waiting = kestro_typed_byte_waiting();
-    return waiting != kNoByteYet ? waiting : kestro_wait_typed_byte(timeoutMs);
+    if (waiting != kNoByteYet) {
+        return waiting;
+    }
+    flush();  // everything so far is on the screen before the program waits
+    return kestro_wait_typed_byte(timeoutMs);
 }
 
 int WebBackend::readKeyByte()
 {
-    flush();
     return typedByte(-1);
 }
 
 int WebBackend::readKeyByteSoon()
 {
-    flush();
     return typedByte(KeyDecoder::kSequenceGapMs);
 }
 
@@ -126,7 +128,6 @@ bool WebBackend::editLine()
             editor_.finishSequence();
         }
         write(editor_.takeEcho());
-        flush();
     }
     if (editor_.state() != LineEditor::State::finished) {
         return false;
@@ -138,8 +139,10 @@ bool WebBackend::editLine()
 
 int WebBackend::readLineByte()
 {
-    if (lineRead_ == line_.size() && !editLine()) {
-        return kEndOfInput;
+    while (lineRead_ == line_.size()) {
+        if (!editLine()) {
+            return kEndOfInput;
+        }
     }
     return static_cast<unsigned char>(line_[lineRead_++]);
 }

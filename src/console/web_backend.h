@@ -32,7 +32,8 @@ public:
 private:
     // Hands what was written so far to the terminal and waits until it is on the screen.
     void flush();
-    // The next typed byte, waiting at most timeoutMs (forever if negative).
+    // The next typed byte, waiting at most timeoutMs (forever if negative). Output is shown
+    // before a wait; bytes typed ahead are taken at once.
     int typedByte(int timeoutMs);
     // Edits one line with the line editor; false at the end of input.
     bool editLine();
