@@ -54,6 +54,8 @@ function watchTerminal() {
         };
         window.drawnListeners.push(listener);
     });
+    // From the first write on, so the splash is never missed.
+    window.splashDrawn = window.whenDrawn('KESTRO');
 }
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -70,21 +72,33 @@ const server = await serve(pageDir, { 'echo.html': echoPage }, { isolated: true 
 const chromium = await launchBrowser();
 try {
     const context = await chromium.browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.evaluateOnNewDocument(watchTerminal);
 
-    // Bytes and the splash.
-    server.resetBytesSent();
-    await page.goto(server.url);
-    const splashAt = await page.evaluate(() => window.whenDrawn('KESTRO'));
-    await waitForMainMenu(page);
-    const loaded = server.bytesSent();
+    // Bytes (of the first load) and the splash (the median of a few loads).
+    const kLoads = 7;
+    const splash = [];
+    let loaded = 0;
+    for (let load = 0; load < kLoads; ++load) {
+        server.resetBytesSent();
+        const opened = await context.newPage();
+        await opened.evaluateOnNewDocument(watchTerminal);
+        await opened.goto(server.url);
+        splash.push(await opened.evaluate(() => window.splashDrawn));
+        await waitForMainMenu(opened);
+        loaded = loaded || server.bytesSent();
+        await opened.close();
+    }
     console.log('page files:');
     for (const file of ['index.html', 'kestro-page.js', 'kestro.js', 'kestro.wasm', 'xterm.js', 'xterm.css']) {
         console.log(`  ${file.padEnd(16)} ${statSync(path.join(pageDir, file)).size} bytes`);
     }
     console.log(`bytes the page loads: ${loaded} (${(loaded / 1024 / 1024).toFixed(2)} MB; aim < 1.5 MB)`);
-    console.log(`page opened to the splash's first text: ${ms(splashAt)} (aim < 1000 ms)`);
+    console.log(`page opened to the splash's first text, median of ${kLoads}: ${ms(median(splash))} ` +
+                `(${ms(Math.min(...splash))} to ${ms(Math.max(...splash))}; aim < 1000 ms)`);
+
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(watchTerminal);
+    await page.goto(server.url);
+    await waitForMainMenu(page);
 
     // Key '2' at the main menu until the English difficulty menu is drawn (key '4' goes back),
     // and a key echoed, taking turns so that a change of load falls on both.
