@@ -35,7 +35,7 @@
     terminal.onBell(() => setTimeout(beep, 0));
 
     // The bytes typed and not read yet, as the terminal sends them (UTF-8).
-    const kNoByteYet = -2;
+    const kNoByteYet = -2;  // the program's kNoByteYet (src/console/backend.h)
     const encoder = new TextEncoder();
     let typed = [];
     let typedRead = 0;
