@@ -46,9 +46,9 @@ describe('the page', { concurrency: true }, () => {
         await context.close();
     });
 
-    test('plays an English easy game by halving; the record survives a reload and is deleted', async () => {
+    test('plays an English easy game by halving; the record survives a reload and a closed tab, and is deleted', async () => {
         const context = await newContext();
-        const page = await openGame(context, url());
+        let page = await openGame(context, url());
         const { attempts, hints } = await winEnglishEasyGame(page);
         const screen = await readScreen(page);
         assert.deepEqual(coloursOf(screen, "guess what: (It's your"), [kBrightRed]);
@@ -66,17 +66,23 @@ describe('the page', { concurrency: true }, () => {
         await waitForMainMenu(page);
 
         const record = `Ada: ${attempts}`;
-        const showBoard = async () => {
-            await page.keyboard.type('5');
-            return waitForText(page, kBoardQuestion);
+        const showBoard = async shownOn => {
+            await shownOn.keyboard.type('5');
+            return waitForText(shownOn, kBoardQuestion);
         };
-        const board = await showBoard();
+        const board = await showBoard(page);
         assert.deepEqual(board.rows.slice(0, 2), [record, '']);
 
         await page.reload();
         await waitForMainMenu(page);
-        const boardAfterReload = await showBoard();
+        const boardAfterReload = await showBoard(page);
         assert.deepEqual(boardAfterReload.rows.slice(0, 2), [record, '']);
+        await typeLine(page, '2');
+        await page.close();
+
+        page = await openGame(context, url());  // the tab closed, the page opened again
+        const boardInNewTab = await showBoard(page);
+        assert.deepEqual(boardInNewTab.rows.slice(0, 2), [record, '']);
 
         await typeLine(page, '1');  // delete
         await waitForMainMenu(page);
@@ -90,6 +96,29 @@ describe('the page', { concurrency: true }, () => {
         await waitForMainMenu(page);
         await page.keyboard.type('5');
         await waitForText(page, 'Program nie odnalazl');
+        await context.close();
+    });
+
+    test('the bell beeps through Web Audio, once the page has been typed into', async () => {
+        const context = await newContext();
+        const page = await context.newPage();
+        // Every tone started, counted.
+        await page.evaluateOnNewDocument(() => {
+            window.tonesStarted = 0;
+            const start = OscillatorNode.prototype.start;
+            OscillatorNode.prototype.start = function (...args) {
+                window.tonesStarted += 1;
+                return start.apply(this, args);
+            };
+        });
+        await page.goto(url());
+        await waitForMainMenu(page);
+        await page.evaluate(() => new Promise(drawn => window.kestroTerminal.write('\x07', drawn)));
+        await new Promise(resolve => setTimeout(resolve, 100));
+        assert.equal(await page.evaluate(() => window.tonesStarted), 0, 'silent before any key');
+        await page.keyboard.type('4');  // About rings the bell
+        await waitForText(page, 'KESTRO 2016-12-18 by the KESTRO team');
+        await page.waitForFunction(() => window.tonesStarted === 1, { timeout: 2000 });
         await context.close();
     });
 
