@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "peak_memory.h"
 #include "pty_process.h"
 
 namespace {
@@ -434,6 +436,42 @@ void writeScores(const std::string& path, long records)
     file << chunk;
 }
 
+// A score file of one line of the given length, written a chunk at a time.
+void writeOneLine(const std::string& path, std::size_t length)
+{
+    std::ofstream file(path, std::ios::binary);
+    const std::string chunk(std::size_t{1} << 20, 'a');
+    for (std::size_t left = length; left > 0; left -= std::min(left, chunk.size())) {
+        file.write(chunk.data(), static_cast<std::streamsize>(std::min(left, chunk.size())));
+    }
+}
+
+// Times the board opened on a hostile file against the board on ten records, in turn, and the
+// peak memory of each program while it still runs.
+void hostileBoard(const char* timeFigure, const char* memoryFigure, const std::string& hostileFolder,
+                  const std::string& fewFolder)
+{
+    constexpr int kOpenings = 3;
+    Game few(fewFolder);
+    Game hostile(hostileFolder);
+    std::vector<double> fewTimes;
+    std::vector<double> hostileTimes;
+    for (int opening = 0; opening < kOpenings; ++opening) {
+        fewTimes.push_back(openBoardOnce(few));
+        hostileTimes.push_back(openBoardOnce(hostile));
+    }
+    const long fewPeak = kestro::testing::peakKilobytes(few.process.pid());
+    const long hostilePeak = kestro::testing::peakKilobytes(hostile.process.pid());
+    expectMode(few.process, true);
+    few.quit();
+    expectMode(hostile.process, true);
+    hostile.quit();
+    printRow(timeFigure, format("%.3f", median(hostileTimes)), format("%.3f", median(fewTimes)),
+             ratioOf(median(hostileTimes), median(fewTimes)), "");
+    printRow(memoryFigure, std::to_string(hostilePeak), std::to_string(fewPeak),
+             ratioOf(static_cast<double>(hostilePeak), static_cast<double>(fewPeak)), "ratio < 1.3");
+}
+
 void scoreBoard(const std::string&)
 {
     constexpr int kOpenings = 31;
@@ -463,6 +501,17 @@ void scoreBoard(const std::string&)
     printRow("score board peak memory, 10M vs 10, KiB", std::to_string(many.peakKilobytes()),
              std::to_string(few.peakKilobytes()),
              ratioOf(static_cast<double>(many.peakKilobytes()), static_cast<double>(few.peakKilobytes())), "");
+
+    // Files no game writes: the board keeps 4096 bytes of a line and skips the rest unheld.
+    TemporaryFolder giant;
+    writeOneLine(giant.file("score.txt"), 200'000'000);
+    hostileBoard("score board opened, 200 MB line vs 10, ms", "score board peak memory, 200 MB line, KiB",
+                 giant.path(), small.path());
+    TemporaryFolder sparse;
+    kestro::testing::writeFile(sparse.file("score.txt"), "");
+    std::filesystem::resize_file(sparse.file("score.txt"), std::uintmax_t{2} << 30);
+    hostileBoard("score board opened, 2 GB sparse vs 10, ms", "score board peak memory, 2 GB sparse, KiB",
+                 sparse.path(), small.path());
 }
 
 struct Section {

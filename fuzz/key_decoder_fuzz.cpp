@@ -132,7 +132,7 @@ struct Model {
         if (held.size() < length) {
             return {};
         }
-        const Keys key{held[0]};
+        Keys key{held[0]};
         held.clear();
         return key;
     }
@@ -148,7 +148,7 @@ struct Model {
             return {};
         }
         if (isFinalByte(byte)) {
-            const Keys key = complete(byte);
+            Keys key = complete(byte);
             held.clear();
             return key;
         }

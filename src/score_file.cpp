@@ -34,7 +34,7 @@ bool readKeptLine(std::istream& in, std::string& line)
     }
     // Longer than what is kept: the getline stopped with its buffer full.
     line.assign(kept.data(), extracted);
-    std::array<char, 64 * 1024> skipped{};
+    std::array<char, std::size_t{64} * 1024> skipped{};
     do {
         in.clear();
         in.getline(skipped.data(), static_cast<std::streamsize>(skipped.size()));

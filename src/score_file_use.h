@@ -26,7 +26,7 @@ private:
 #ifdef _WIN32
     void* handle_;
 #else
-    int descriptor_;
+    int descriptor_ = -1;
 #endif
 };
 

@@ -56,7 +56,7 @@ bool isPlainFile(int descriptor)
 
 }  // namespace
 
-ScoreFileUse::ScoreFileUse(Access access) : descriptor_(-1)
+ScoreFileUse::ScoreFileUse(Access access)
 {
     const short type = access == Access::read ? F_RDLCK : F_WRLCK;
     // A few tries are enough: each one that fails means another copy just changed the file.

@@ -105,26 +105,31 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, ::testing::ValuesIn(kCases),
                          kestro::testing::CaseName());
 
-// The menus keep a key as a signed char and compare it with ASCII keys.
+// The menus keep a key as a signed char and compare it with ASCII keys. Every character from
+// U+0080 up is typed in one stream: each must give one key, negative as a signed char.
 TEST(KeyDecoder, NoCharacterPassesForAnAsciiKey)
 {
+    std::string typed;
+    std::size_t characters = 0;
     for (char32_t point = 0x80; point <= 0x10ffff; ++point) {
         if (point >= 0xd800 && point <= 0xdfff) {
             continue;
         }
-        std::string bytes;
         if (point < 0x800) {
-            bytes = {static_cast<char>(0xc0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3f))};
+            typed += {static_cast<char>(0xc0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3f))};
         } else if (point < 0x10000) {
-            bytes = {static_cast<char>(0xe0 | (point >> 12)), static_cast<char>(0x80 | ((point >> 6) & 0x3f)),
-                     static_cast<char>(0x80 | (point & 0x3f))};
+            typed += {static_cast<char>(0xe0 | (point >> 12)), static_cast<char>(0x80 | ((point >> 6) & 0x3f)),
+                      static_cast<char>(0x80 | (point & 0x3f))};
         } else {
-            bytes = {static_cast<char>(0xf0 | (point >> 18)), static_cast<char>(0x80 | ((point >> 12) & 0x3f)),
-                     static_cast<char>(0x80 | ((point >> 6) & 0x3f)), static_cast<char>(0x80 | (point & 0x3f))};
+            typed += {static_cast<char>(0xf0 | (point >> 18)), static_cast<char>(0x80 | ((point >> 12) & 0x3f)),
+                      static_cast<char>(0x80 | ((point >> 6) & 0x3f)), static_cast<char>(0x80 | (point & 0x3f))};
         }
-        const std::vector<int> keys = decode(bytes);
-        ASSERT_EQ(keys.size(), 1U) << "U+" << std::hex << static_cast<unsigned long>(point);
-        ASSERT_LT(static_cast<signed char>(keys[0]), 0) << "U+" << std::hex << static_cast<unsigned long>(point);
+        ++characters;
+    }
+    const std::vector<int> keys = decode(typed);
+    ASSERT_EQ(keys.size(), characters);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_LT(static_cast<signed char>(keys[i]), 0) << "character " << i;
     }
 }
 

@@ -180,6 +180,7 @@ int ScreenModel::usedRows() const
 std::vector<std::string> ScreenModel::rows() const
 {
     std::vector<std::string> shown;
+    shown.reserve(static_cast<std::size_t>(usedRows()));
     for (int r = 0; r < usedRows(); ++r) {
         shown.push_back(row(r));
     }

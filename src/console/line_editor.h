@@ -26,7 +26,15 @@ namespace kestro::io {
 //
 // The echo uses only CR, LF, cursor up/down/forward/back and erase to the end of the screen. It
 // never leaves the cursor in a terminal's deferred wrap (after a character written into the
-// last column), so that every move it makes starts from a known place.
+// last column), so that every move it makes starts from a known place. It is worked out when
+// taken, from the first character that changed, so typing or pasting at the end of a line
+// writes each character once.
+//
+// A line read with it: begin(); feed the bytes typed ahead, then each byte as it comes, waiting
+// at most KeyDecoder::kSequenceGapMs while awaitingMore() and calling finishSequence() if none
+// came; write takeEcho() after each burst; stop feeding as soon as state() is no longer
+// editing and take the line with takeLine(). On a resize call resize(), after a repaint
+// redraw(), and write takeEcho() again.
 class LineEditor {
 public:
     // How many earlier lines Up/Down can recall.
@@ -50,7 +58,9 @@ public:
     State state() const { return state_; }
     // Once finished: the line as typed with its line end; it joins the history (unless it is
     // empty or the same as the newest line there). Taken once: the editor is then idle until the
-    // next begin(), and a second call gives an empty string.
+    // next begin(), and a second call gives an empty string. Enter has echoed the cursor's move
+    // to the line's end and a line end (none when the line ends in the last column: the cursor
+    // already stands at the start of the next row).
     std::string takeLine();
 
     // The bytes to write to the terminal to show what happened since the last call.

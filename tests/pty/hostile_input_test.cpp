@@ -46,10 +46,9 @@ HostileInput asGuess(const std::string& name, const std::string& line)
     return {"Guess_" + name, nullptr, "21" + line + "\n0\n", kGameStart + kWrong + prompt(2) + kWrong + prompt(3)};
 }
 
-// Lines far longer than all the program may hold at once (kPeakKilobytesBound).
+// Lines far longer than all the program may hold at once (kFlatPeakKilobytes).
 const std::string kLongBlanks(std::size_t{1} << 25, ' ');
 const std::string kLongText(std::size_t{1} << 25, 'x');
-constexpr long kPeakKilobytesBound = 24 * 1024;
 
 const std::vector<HostileInput> kInputs = {
     asGuess("MegabyteLine", std::string(1 << 20, 'x')),
@@ -92,7 +91,7 @@ TEST_P(TypedInput, CountsAsOneWrongEntryOfItsScreen)
     EXPECT_TRUE(exitedWithZero(program.waitForExit(30s)));
     EXPECT_EQ(program.output(), piped(kSplash + kMainMenu + input.shown + kFarewell));
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, kPeakKilobytesBound);
+    EXPECT_LT(peak, kFlatPeakKilobytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, TypedInput, ::testing::ValuesIn(kInputs), CaseName());

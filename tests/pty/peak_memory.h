@@ -6,6 +6,10 @@
 
 namespace kestro::testing {
 
+// All the program may hold at once whatever its input and its score file, sanitizers included:
+// far less than the long lines and files the tests give it.
+inline constexpr long kFlatPeakKilobytes = 24L * 1024;
+
 // The most memory a running program has held since it started (VmHWM), in KiB, or -1 once it is
 // gone. Read while it runs: the wait status's usage would also count the test's own memory,
 // which the program shared before it started.

@@ -58,9 +58,6 @@ std::string garbage()
 constexpr std::uintmax_t kSparseSize = std::uintmax_t{1} << 28;
 const std::string kGiantLine(std::size_t{1} << 25, 'a');
 
-// What the program may hold at most, whatever the file holds: far less than the giant line.
-constexpr long kPeakKilobytesBound = 24 * 1024;
-
 // A line of the file as the board may show it: its first 4096 bytes, without the CR of a CR LF
 // line end, and with a '?' for every character that could drive the terminal.
 std::string harmless(std::string line)
@@ -184,7 +181,7 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
     }
     const long peak = peakKilobytes(game.pid());
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, kPeakKilobytesBound);
+    EXPECT_LT(peak, kFlatPeakKilobytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ScoreFile, ::testing::ValuesIn(kFiles), CaseName());
