@@ -121,14 +121,19 @@ bool WebBackend::editLine()
     flush();
     editor_.begin(kestro_cursor_column(), kestro_columns());
     while (editor_.state() == LineEditor::State::editing) {
-        const int byte = typedByte(editor_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1);
+        int byte = kestro_typed_byte_waiting();
+        if (byte == kNoByteYet) {
+            // What was typed so far is echoed in one go before waiting for more.
+            write(editor_.takeEcho());
+            byte = typedByte(editor_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1);
+        }
         if (byte >= 0) {
             editor_.feed(static_cast<unsigned char>(byte));
         } else {
             editor_.finishSequence();
         }
-        write(editor_.takeEcho());
     }
+    write(editor_.takeEcho());
     if (editor_.state() != LineEditor::State::finished) {
         return false;
     }
