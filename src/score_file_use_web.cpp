@@ -55,14 +55,19 @@ EM_ASYNC_JS(void, kestro_give_score_lock_back, (), {
 
 namespace kestro::score_file {
 
-ScoreFileUse::ScoreFileUse(Access access) : descriptor_(-1)
+namespace {
+
+// Takes the lock and loads the file. Appending then creates the file, as elsewhere, and keeps a
+// descriptor for cutTo.
+int lockAndOpen(ScoreFileUse::Access access)
 {
     kestro_take_score_lock();
-    if (access == Access::append) {
-        // As elsewhere, appending creates the file; the descriptor is for cutTo.
-        descriptor_ = ::open(kName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    }
+    return access == ScoreFileUse::Access::append ? ::open(kName, O_RDWR | O_CREAT | O_CLOEXEC, 0666) : -1;
 }
+
+}  // namespace
+
+ScoreFileUse::ScoreFileUse(Access access) : descriptor_(lockAndOpen(access)) {}
 
 ScoreFileUse::~ScoreFileUse()
 {
