@@ -103,7 +103,7 @@
     };
 
     // Every run is a new instance of the program, started as the program starts on a console:
-    // a fresh screen, nothing typed yet; the score file is loaded from the browser's storage.
+    // a fresh screen and nothing typed yet; the score file is the one the browser keeps.
     function newRun() {
         terminal.reset();
         typed = [];
