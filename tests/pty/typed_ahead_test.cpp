@@ -167,6 +167,18 @@ INSTANTIATE_TEST_SUITE_P(Terminal, SubSecondPause,
                                            PauseCase{"NoScoreFile", "5", kNotFound, 1100}),
                          CaseName());
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryHeld = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryHeld = true;
+#else
+constexpr bool kFreedMemoryHeld = false;
+#endif
+#else
+constexpr bool kFreedMemoryHeld = false;
+#endif
+
 // A nick is the one read that keeps its line; it costs about its own size.
 TEST(LongNick, IsStoredWholeAndHeldAboutOnce)
 {
@@ -189,6 +201,9 @@ TEST(LongNick, IsStoredWholeAndHeldAboutOnce)
     EXPECT_TRUE(exitedWithZero(program.waitForExit(15s)));
     EXPECT_EQ(readFile(folder.file("score.txt")), nick + ": 1\n");
     EXPECT_GT(peak, kNickKilobytes);
+    if (kFreedMemoryHeld) {
+        GTEST_SKIP() << "AddressSanitizer holds the memory the growing nick gave back";
+    }
     EXPECT_LT(peak, kNickKilobytes * 2) << "peak " << peak << " KiB";
 }
 
