@@ -1,7 +1,12 @@
 #pragma once
 
 // The backend of the platform this program is built for.
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+#include "console/web_backend.h"
+namespace kestro::io {
+using PlatformBackend = WebBackend;
+}
+#elif defined(_WIN32)
 #include "console/windows_backend.h"
 namespace kestro::io {
 using PlatformBackend = WindowsBackend;

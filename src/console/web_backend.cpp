@@ -1,0 +1,173 @@
+#include "console/web_backend.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <emscripten.h>
+
+#include "console/ansi_sequences.h"
+#include "console/key_decoder.h"
+
+// The page (web/kestro-page.js) hands each run of the program an object `kestroPage` with the
+// terminal and the queue of typed bytes; these functions are the program's side of it.
+
+// Shows the bytes on the terminal and returns once the terminal has drawn them.
+EM_ASYNC_JS(void, kestro_show, (const char* text, int size), {
+    await Module.kestroPage.show(HEAPU8.slice(text, text + size));
+});
+
+// A typed byte that is already waiting, or -2 if none is.
+EM_JS(int, kestro_typed_byte_waiting, (), {
+    return Module.kestroPage.takeTypedByte();
+});
+
+// Waits for a typed byte for at most timeoutMs (forever if negative); -2 if none came.
+EM_ASYNC_JS(int, kestro_wait_typed_byte, (int timeoutMs), {
+    return await Module.kestroPage.waitTypedByte(timeoutMs);
+});
+
+EM_JS(int, kestro_cursor_column, (), {
+    return Module.kestroPage.terminal.buffer.active.cursorX;
+});
+
+EM_JS(int, kestro_columns, (), {
+    return Module.kestroPage.terminal.cols;
+});
+
+EM_ASYNC_JS(void, kestro_sleep, (int milliseconds), {
+    await new Promise(resolve => setTimeout(resolve, milliseconds));
+});
+
+// Tells the page this run is over and never returns: the page starts the next run in a new
+// instance of the program, and this one is dropped where it stands.
+EM_ASYNC_JS(void, kestro_end_run, (int status), {
+    Module.kestroPage.ended(status);
+    await new Promise(() => {});
+});
+
+// The score file's folder: browser storage (IndexedDB) mounted as the working directory.
+EM_JS(void, kestro_mount_score_folder, (), {
+    FS.mkdir('/kestro');
+    FS.mount(IDBFS, {}, '/kestro');
+    FS.chdir('/kestro');
+});
+
+namespace kestro::io {
+
+namespace {
+
+// As on a POSIX terminal: output is held until the program waits or this much has gathered.
+constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
+
+}  // namespace
+
+WebBackend::WebBackend()
+{
+    kestro_mount_score_folder();
+}
+
+void WebBackend::write(std::string_view text)
+{
+    pending_.append(text);
+    if (pending_.size() >= kOutputChunk) {
+        flush();
+    }
+}
+
+void WebBackend::flush()
+{
+    if (!pending_.empty()) {
+        kestro_show(pending_.data(), static_cast<int>(pending_.size()));
+        pending_.clear();
+    }
+}
+
+void WebBackend::bell()
+{
+    write("\a");  // the page makes the terminal's bell heard
+}
+
+void WebBackend::setAttribute(int attribute)
+{
+    write(sgrForAttribute(attribute));
+}
+
+void WebBackend::clearScreen()
+{
+    write(kClearScreen);
+}
+
+int WebBackend::typedByte(int timeoutMs)
+{
+    const int waiting = kestro_typed_byte_waiting();
+    if (waiting != kNoByteYet) {
+        return waiting;
+    }
+    flush();  // everything so far is on the screen before the program waits
+    return kestro_wait_typed_byte(timeoutMs);
+}
+
+int WebBackend::readKeyByte()
+{
+    return typedByte(-1);
+}
+
+int WebBackend::readKeyByteSoon()
+{
+    return typedByte(KeyDecoder::kSequenceGapMs);
+}
+
+bool WebBackend::editLine()
+{
+    flush();
+    editor_.begin(kestro_cursor_column(), kestro_columns());
+    while (editor_.state() == LineEditor::State::editing) {
+        int byte = kestro_typed_byte_waiting();
+        if (byte == kNoByteYet) {
+            // What was typed so far is echoed in one go before waiting for more.
+            write(editor_.takeEcho());
+            byte = typedByte(editor_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1);
+        }
+        if (byte >= 0) {
+            editor_.feed(static_cast<unsigned char>(byte));
+        } else {
+            editor_.finishSequence();
+        }
+    }
+    write(editor_.takeEcho());
+    if (editor_.state() != LineEditor::State::finished) {
+        return false;
+    }
+    line_ = editor_.takeLine();
+    lineRead_ = 0;
+    return true;
+}
+
+int WebBackend::readLineByte()
+{
+    while (lineRead_ == line_.size()) {
+        if (!editLine()) {
+            return kEndOfInput;
+        }
+    }
+    return static_cast<unsigned char>(line_[lineRead_++]);
+}
+
+void WebBackend::pause(int milliseconds)
+{
+    flush();
+    kestro_sleep(milliseconds);
+}
+
+long long WebBackend::nowSeconds()
+{
+    return static_cast<long long>(std::time(nullptr));  // the browser's clock
+}
+
+void WebBackend::endProcess(int status)
+{
+    flush();
+    kestro_end_run(status);
+    std::abort();  // not reached
+}
+
+}  // namespace kestro::io

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/backend.h"
+#include "console/line_editor.h"
+
+namespace kestro::io {
+
+// The console on the web page's terminal (xterm.js), in the WebAssembly build. Output is the same
+// ANSI text a POSIX terminal gets; keys are the bytes the terminal sends for what is typed into
+// it; lines are edited by LineEditor, its echo shown on the terminal. Every wait (a read, a pause)
+// suspends the program through Asyncify and gives the page back to the browser, so the page stays
+// responsive. The score file lives in the browser's storage (see score_file_use_web.cpp).
+class WebBackend final : public Backend {
+public:
+    WebBackend();
+
+    void write(std::string_view text) override;
+    void bell() override;
+    void setAttribute(int attribute) override;
+    void clearScreen() override;
+    bool readsUtf8() const override { return true; }  // xterm.js takes its input as UTF-8
+    int readKeyByte() override;
+    int readKeyByteSoon() override;
+    int readLineByte() override;
+    void pause(int milliseconds) override;
+    long long nowSeconds() override;
+    [[noreturn]] void endProcess(int status) override;
+
+private:
+    // Hands what was written so far to the terminal and waits until it is on the screen.
+    void flush();
+    // The next typed byte, waiting at most timeoutMs (forever if negative). Output is shown
+    // before a wait; bytes typed ahead are taken at once.
+    int typedByte(int timeoutMs);
+    // Edits one line with the line editor; false at the end of input.
+    bool editLine();
+
+    std::string pending_;
+    LineEditor editor_;
+    std::string line_;  // the last finished line, handed out a byte at a time
+    std::size_t lineRead_ = 0;
+};
+
+}  // namespace kestro::io

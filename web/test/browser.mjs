@@ -1,0 +1,288 @@
+// What the browser tests and the benchmark share: a static server for the built page on
+// 127.0.0.1, Debian's chromium in headless mode driven by puppeteer-core, and the screen read
+// from the page's terminal (text and colours).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+// The built page; KESTRO_PAGE_DIR names another build's.
+export const pageDir = process.env.KESTRO_PAGE_DIR || path.resolve(here, '../../build-web/web');
+
+const contentTypes = {
+    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+};
+
+// Serves the files of dir (and extra pages given as name -> text) on 127.0.0.1; resolves to
+// { url, close(), bytesSent(), resetBytesSent() }. isolated pages get the headers that give them
+// the browser's fine clock (performance.now() to microseconds rather than a tenth of a millisecond).
+export function serve(dir = pageDir, extraPages = {}, { isolated = false } = {}) {
+    let sent = 0;
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+        const file = name === '/' ? 'index.html' : name.slice(1);
+        let body;
+        if (Object.hasOwn(extraPages, file)) {
+            body = Buffer.from(extraPages[file]);
+        } else if (!file.includes('..') && !file.includes('/')) {
+            try {
+                body = readFileSync(path.join(dir, file));
+            } catch {
+                body = null;
+            }
+        }
+        if (!body) {
+            response.writeHead(404).end();
+            return;
+        }
+        sent += body.length;
+        const headers = {
+            'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+            'Cache-Control': 'no-store',
+        };
+        if (isolated) {
+            headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+            headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+        }
+        response.writeHead(200, headers).end(body);
+    });
+    return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise(done => server.close(done)),
+        bytesSent: () => sent,
+        resetBytesSent: () => { sent = 0; },
+    })));
+}
+
+// Debian's chromium, or the one KESTRO_CHROMIUM names.
+function chromiumPath() {
+    if (process.env.KESTRO_CHROMIUM) {
+        return process.env.KESTRO_CHROMIUM;
+    }
+    for (const name of ['chromium', 'chromium-browser']) {
+        try {
+            return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+        } catch {
+            // not on PATH; try the next name
+        }
+    }
+    throw new Error('chromium not found on PATH; set KESTRO_CHROMIUM');
+}
+
+// A headless chromium with a profile of its own, removed again by close().
+export async function launchBrowser() {
+    const profile = mkdtempSync(path.join(tmpdir(), 'kestro-chromium-'));
+    const args = [
+        '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${profile}`,
+    ];
+    if (process.getuid?.() === 0) {
+        args.push('--no-sandbox');  // chromium's sandbox refuses to run as root
+    }
+    const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
+    return {
+        browser,
+        async close() {
+            await browser.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// The visible screen of the page's terminal: rows of text, and for each row each cell's colour
+// as { fg, bg } (xterm's palette numbers, or -1 for the default).
+export function readScreen(page) {
+    return page.evaluate(() => {
+        const buffer = window.kestroTerminal.buffer.active;
+        const rows = [];
+        const colours = [];
+        for (let y = buffer.viewportY; y < buffer.viewportY + window.kestroTerminal.rows; ++y) {
+            const line = buffer.getLine(y);
+            rows.push(line.translateToString(true));
+            const cells = [];
+            for (let x = 0; x < line.length; ++x) {
+                const cell = line.getCell(x);
+                cells.push({
+                    fg: cell.isFgDefault() ? -1 : cell.getFgColor(),
+                    bg: cell.isBgDefault() ? -1 : cell.getBgColor(),
+                });
+            }
+            colours.push(cells);
+        }
+        return { rows, colours, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
+    });
+}
+
+// Every line the terminal holds, the scrollback included.
+export function readAllLines(page) {
+    return page.evaluate(() => {
+        const buffer = window.kestroTerminal.buffer.active;
+        const lines = [];
+        for (let y = 0; y < buffer.length; ++y) {
+            lines.push(buffer.getLine(y).translateToString(true));
+        }
+        return lines;
+    });
+}
+
+// Waits until the visible screen's text satisfies test(text); the screen text is rows joined by
+// line ends, without trailing blank rows.
+export async function waitForScreen(page, test, { timeout = 20000, what = 'screen' } = {}) {
+    const deadline = Date.now() + timeout;
+    let last = '';
+    for (;;) {
+        const screen = await readScreen(page);
+        last = screen.rows.join('\n').replace(/\n+$/, '');
+        if (test(last, screen)) {
+            return screen;
+        }
+        if (Date.now() > deadline) {
+            throw new Error(`timed out waiting for ${what}; the screen was:\n${last}`);
+        }
+        await new Promise(resolve => setTimeout(resolve, 25));
+    }
+}
+
+export const waitForText = (page, text, options = {}) =>
+    waitForScreen(page, screen => screen.includes(text), { what: JSON.stringify(text), ...options });
+
+// Types text into the terminal as a user would, through xterm's input.
+export async function type(page, text) {
+    await page.keyboard.type(text);
+}
+
+export function fileSize(file) {
+    return statSync(path.join(pageDir, file)).size;
+}
+
+// The page opened in a browser context of its own (its own storage) or a given one, up to the main menu.
+export async function openGame(context, url) {
+    const page = await context.newPage();
+    page.on('pageerror', error => console.error('page error:', error.message));
+    await page.goto(url);
+    await waitForMainMenu(page);
+    return page;
+}
+
+export const kMainMenuLast = '||5. SCORES        ||';
+export const waitForMainMenu = page => waitForText(page, kMainMenuLast);
+
+export async function pressEnter(page) {
+    await page.keyboard.press('Enter');
+}
+
+export async function typeLine(page, text) {
+    await page.keyboard.type(text);
+    await pressEnter(page);
+}
+
+const kEnglishEasy = {
+    prompt: attempt => `I thought a number between 1 to 100, guess what: (It's your ${attempt} attempt)`,
+    tooBig: 'Its too much!',
+    tooSmall: 'It is not enough...',
+    win: 'SUPER!!! You win in ',
+};
+
+export const englishEasyPrompt = kEnglishEasy.prompt;
+
+// From the main menu into an English easy game, up to its first prompt.
+export async function startEnglishEasyGame(page) {
+    await page.keyboard.type('2');
+    await waitForText(page, '||1. EASY                    ||');
+    await page.keyboard.type('1');
+    await waitForText(page, kEnglishEasy.prompt(1));
+}
+
+// From the main menu: an English easy game won by halving on the hints. Resolves to
+// { attempts, guesses, hints }.
+export async function winEnglishEasyGame(page) {
+    await startEnglishEasyGame(page);
+    return halveToWin(page, 1);
+}
+
+// In an English easy game at the given attempt: won by halving on the hints.
+export async function halveToWin(page, firstAttempt) {
+    let low = 1;
+    let high = 100;
+    const guesses = [];
+    const hints = [];
+    for (let attempt = firstAttempt; ; ++attempt) {
+        await waitForText(page, kEnglishEasy.prompt(attempt));
+        const guess = Math.floor((low + high) / 2);
+        guesses.push(guess);
+        await typeLine(page, String(guess));
+        const screen = await waitForScreen(page, text =>
+            text.includes(kEnglishEasy.prompt(attempt + 1)) || text.includes(kEnglishEasy.win),
+        { what: `the answer to guess ${guess}` });
+        const text = screen.rows.join('\n');
+        if (text.includes(kEnglishEasy.win)) {
+            return { attempts: attempt, guesses, hints };
+        }
+        const promptRow = screen.rows.indexOf(kEnglishEasy.prompt(attempt + 1));
+        const hint = screen.rows[promptRow - 1];
+        hints.push(hint);
+        if (hint === kEnglishEasy.tooBig) {
+            high = guess - 1;
+        } else if (hint === kEnglishEasy.tooSmall) {
+            low = guess + 1;
+        } else {
+            throw new Error(`unexpected hint ${JSON.stringify(hint)}`);
+        }
+    }
+}
+
+// After a win: through the nick prompt with the given nick, back to the main menu.
+export async function enterNick(page, nick) {
+    await pressEnter(page);  // the win message waits for Enter
+    await waitForText(page, 'Your nick is:');
+    await typeLine(page, nick);
+    await pressEnter(page);
+    await waitForMainMenu(page);
+}
+
+// The colours of the cells showing text on a screen row: a set of the colours used there.
+export function coloursOf(screen, rowText) {
+    const row = screen.rows.findIndex(text => text.includes(rowText));
+    if (row < 0) {
+        throw new Error(`${JSON.stringify(rowText)} is not on the screen`);
+    }
+    const used = new Set();
+    const text = screen.rows[row];
+    for (let x = 0; x < text.length; ++x) {
+        if (text[x] !== ' ') {
+            used.add(screen.colours[row][x].fg);
+        }
+    }
+    return [...used];
+}
+
+// xterm's palette numbers of the colours the game uses.
+export const kBrightBlue = 12;
+export const kBrightRed = 9;
+export const kMagenta = 5;
+
+// From now on, the screen as it stands when each clear comes, read from the terminal's buffer;
+// screensBeforeClears() gives them.
+export function recordScreensBeforeClears(page) {
+    return page.evaluate(() => {
+        window.screensBeforeClear = [];
+        window.kestroTerminal.parser.registerCsiHandler({ final: 'J' }, params => {
+            if (params[0] === 2) {
+                const buffer = window.kestroTerminal.buffer.active;
+                const rows = [];
+                for (let y = buffer.baseY; y < buffer.baseY + window.kestroTerminal.rows; ++y) {
+                    rows.push(buffer.getLine(y).translateToString(true));
+                }
+                window.screensBeforeClear.push(rows);
+            }
+            return false;  // and the terminal clears as ever
+        });
+    });
+}
+
+export const screensBeforeClears = page => page.evaluate(() => window.screensBeforeClear);

@@ -1,0 +1,241 @@
+// The game on the page in a real browser: splash, menu, a game won on the hints, the score file
+// kept by the browser, the hidden console and the end of a run.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import {
+    coloursOf, englishEasyPrompt, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
+    openGame, pressEnter, readScreen, recordScreensBeforeClears, screensBeforeClears, startEnglishEasyGame, typeLine, waitForMainMenu,
+    waitForScreen, waitForText, winEnglishEasyGame,
+} from './browser.mjs';
+import { servedPageAndBrowser } from './harness.mjs';
+
+const { url, newContext } = servedPageAndBrowser();
+
+const kBoardQuestion = '||CZY USUNAC ZASPIS?|REMOVE SAVE?||';
+const kNotFound = ' Program nie odnalazl pliku lub brak wynikow|Program doesn\'t find file or no results';
+
+describe('the page', { concurrency: true }, () => {
+    test('shows the splash, then the main menu in bright blue', async () => {
+        const context = await newContext();
+        const page = await context.newPage();
+        await page.goto(url());
+        const splash = await waitForText(page, 'KESTRO');
+        assert.equal(splash.rows[0], 'KESTRO');
+        const whole = await waitForText(page, 'guess the number');
+        assert.equal(whole.rows[0], 'KESTRO - zgadnij liczbe | guess the number');
+        const menu = await waitForMainMenu(page);
+        assert.deepEqual(menu.rows.slice(0, 13), [
+            '',
+            '                ---------------------',
+            '                         MENU        ',
+            '                =====================',
+            '                ||SELECT | WYBIERZ ||',
+            '                ||-----------------||',
+            '                ||1. POLSKI        ||',
+            '                ||2. ENGLISH       ||',
+            '                ||3. EXIT          ||',
+            '                ||4. ABOUT         ||',
+            '                ||5. SCORES        ||',
+            '                =====================',
+            '              ',
+        ]);
+        for (let row = 1; row <= 11; ++row) {
+            assert.deepEqual(coloursOf(menu, menu.rows[row].trim()), [kBrightBlue], `row ${row}`);
+        }
+        assert.deepEqual(menu.cursor, { x: 14, y: 12 });
+        await context.close();
+    });
+
+    test('plays an English easy game by halving; the record survives a reload and a closed tab, and is deleted', async () => {
+        const context = await newContext();
+        let page = await openGame(context, url());
+        const { attempts, hints } = await winEnglishEasyGame(page);
+        const screen = await readScreen(page);
+        assert.deepEqual(coloursOf(screen, "guess what: (It's your"), [kBrightRed]);
+        for (const hint of new Set(hints)) {
+            assert.deepEqual(coloursOf(screen, hint), [kMagenta], hint);
+        }
+        assert.ok(screen.rows.includes(`SUPER!!! You win in ${attempts} attempt!!!`));
+        assert.ok(attempts <= 7, `halving takes at most 7 guesses, took ${attempts}`);
+
+        await pressEnter(page);
+        const nickScreen = await waitForText(page, 'Your nick is:');
+        assert.deepEqual(nickScreen.rows.slice(0, 2), [`SCORE:${attempts}`, 'Your nick is:']);
+        await typeLine(page, 'Ada');
+        await pressEnter(page);
+        await waitForMainMenu(page);
+
+        const record = `Ada: ${attempts}`;
+        const showBoard = async shownOn => {
+            await shownOn.keyboard.type('5');
+            return waitForText(shownOn, kBoardQuestion);
+        };
+        const board = await showBoard(page);
+        assert.deepEqual(board.rows.slice(0, 2), [record, '']);
+
+        await page.reload();
+        await waitForMainMenu(page);
+        const boardAfterReload = await showBoard(page);
+        assert.deepEqual(boardAfterReload.rows.slice(0, 2), [record, '']);
+        await typeLine(page, '2');
+        await page.close();
+
+        page = await openGame(context, url());  // the tab closed, the page opened again
+        const boardInNewTab = await showBoard(page);
+        assert.deepEqual(boardInNewTab.rows.slice(0, 2), [record, '']);
+
+        await typeLine(page, '1');  // delete
+        await waitForMainMenu(page);
+        await page.keyboard.type('5');
+        const notFound = await waitForText(page, 'Program nie odnalazl');
+        // Longer than the terminal is wide: it wraps.
+        assert.deepEqual(notFound.rows.slice(0, 3), [kNotFound.slice(0, 80), kNotFound.slice(80), '']);
+        await waitForMainMenu(page);
+
+        await page.reload();
+        await waitForMainMenu(page);
+        await page.keyboard.type('5');
+        await waitForText(page, 'Program nie odnalazl');
+        await context.close();
+    });
+
+    test('the bell beeps through Web Audio, once the page has been typed into', async () => {
+        const context = await newContext();
+        const page = await context.newPage();
+        // Every tone started, counted.
+        await page.evaluateOnNewDocument(() => {
+            window.tonesStarted = 0;
+            const start = OscillatorNode.prototype.start;
+            OscillatorNode.prototype.start = function (...args) {
+                window.tonesStarted += 1;
+                return start.apply(this, args);
+            };
+        });
+        await page.goto(url());
+        await waitForMainMenu(page);
+        await page.evaluate(() => new Promise(drawn => window.kestroTerminal.write('\x07', drawn)));
+        await new Promise(resolve => setTimeout(resolve, 100));
+        assert.equal(await page.evaluate(() => window.tonesStarted), 0, 'silent before any key');
+        await page.keyboard.type('4');  // About rings the bell
+        await waitForText(page, 'KESTRO 2016-12-18 by the KESTRO team');
+        await page.waitForFunction(() => window.tonesStarted === 1, { timeout: 2000 });
+        await context.close();
+    });
+
+    test('an arrow at the main menu is two keys: the invalid-key message twice', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await recordScreensBeforeClears(page);
+        await page.keyboard.press('ArrowUp');
+        await page.waitForFunction(() => window.screensBeforeClear.length === 4, { timeout: 10000 });
+        const screens = await screensBeforeClears(page);
+        const menu = screens[0];
+        const message = ['Nie ma takiej opcji w menu | There is no such option in the menu',
+                         ...Array(24).fill('')];
+        // The menu cleared for the key, the message cleared, the menu again, the message again.
+        assert.equal(menu[10], '                ||5. SCORES        ||');
+        assert.deepEqual(screens, [menu, message, menu, message]);
+        await waitForMainMenu(page);
+        await page.keyboard.type('4');
+        await waitForText(page, 'KESTRO 2016-12-18 by the KESTRO team');
+        await context.close();
+    });
+
+    test('lines are edited with Left and Backspace, and recalled with Up', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await startEnglishEasyGame(page);
+        await typeLine(page, '0');
+        await waitForText(page, englishEasyPrompt(2));
+        await page.keyboard.press('ArrowUp');
+        let screen = await waitForScreen(page, text => text.endsWith(`${englishEasyPrompt(2)}\n0`),
+            { what: 'the guess recalled' });
+        await pressEnter(page);
+        screen = await waitForText(page, englishEasyPrompt(3));
+        assert.deepEqual(screen.rows.slice(0, 9), [
+            englishEasyPrompt(1), '0', 'Wrong scope!',
+            englishEasyPrompt(2), '0', 'Wrong scope!',
+            englishEasyPrompt(3), '', '',
+        ]);
+        const { attempts } = await halveToWin(page, 3);
+
+        await pressEnter(page);
+        await waitForText(page, 'Your nick is:');
+        await page.keyboard.type('Jonh');
+        await page.keyboard.press('ArrowLeft');
+        await page.keyboard.press('Backspace');
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.type('n');
+        screen = await waitForText(page, 'Your nick is:John');
+        assert.deepEqual(screen.rows.slice(0, 3), [`SCORE:${attempts}`, 'Your nick is:John', '']);
+        assert.deepEqual(screen.cursor, { x: 17, y: 1 });
+        await pressEnter(page);
+        await pressEnter(page);
+        await waitForMainMenu(page);
+        await page.keyboard.type('5');
+        const board = await waitForText(page, 'REMOVE SAVE?');
+        assert.deepEqual(board.rows.slice(0, 2), [`John: ${attempts}`, '']);
+        await context.close();
+    });
+
+    test("the hidden console's inf writes the odd numbers up to 29999, then clears", async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await page.keyboard.type('#');
+        await typeLine(page, '7');
+        await waitForText(page, 'Enter command', { timeout: 8000 });
+        await recordScreensBeforeClears(page);
+        await typeLine(page, 'inf');
+        await waitForMainMenu(page);
+        const [beforeClear] = await screensBeforeClears(page);
+        const numbers = [];
+        for (let odd = 29999 - 2 * 23; odd <= 29999; odd += 2) {
+            numbers.push(String(odd));
+        }
+        // The last 24 numbers fill the screen, the cursor on the empty line under the last one.
+        assert.deepEqual(beforeClear, [...numbers, '']);
+        const screen = await readScreen(page);
+        assert.ok(screen.rows.every(line => !/^\d+$/.test(line)), 'no number left on the screen');
+        await context.close();
+    });
+
+    test('the exit routine ends the run; Enter and a click start new ones with the records kept', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        const { attempts } = await winEnglishEasyGame(page);
+        await enterNick(page, 'Bo');
+
+        await page.keyboard.type('3');
+        await waitForText(page, 'Wylaczanie programu...');
+        const shutdownShown = Date.now();
+        const ended = await waitForText(page, 'The game has ended');
+        const waited = Date.now() - shutdownShown;
+        assert.ok(waited > 2000 - 150 && waited < 2000 + 400, `ended after ${waited} ms`);
+        assert.deepEqual(ended.rows.slice(0, 5), [
+            'Wylaczanie programu...', '', '',
+            'Koniec gry | The game has ended.',
+            'Enter lub klik: nowa gra | Enter or a click: a new game',
+        ]);
+
+        await page.keyboard.type('x');  // keys other than Enter do nothing once the game has ended
+        await new Promise(resolve => setTimeout(resolve, 300));
+        assert.ok((await readScreen(page)).rows.join('\n').includes('The game has ended'));
+
+        await pressEnter(page);
+        await waitForText(page, 'KESTRO');
+        await waitForMainMenu(page);
+        await page.keyboard.type('5');
+        const board = await waitForText(page, kBoardQuestion);
+        assert.equal(board.rows[0], `Bo: ${attempts}`);
+        await typeLine(page, '2');
+        await waitForMainMenu(page);
+
+        await page.keyboard.type('3');
+        await waitForText(page, 'The game has ended');
+        await page.click('#terminal');
+        const again = await waitForText(page, 'KESTRO');
+        assert.equal(again.rows[0].startsWith('KESTRO'), true);
+        await waitForMainMenu(page);
+        await context.close();
+    });
+});
