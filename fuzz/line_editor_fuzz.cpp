@@ -1,11 +1,13 @@
 // Fuzzes the line editor. Byte 0 gives the terminal's width (1 to 40), byte 1 the length of the
-// first prompt. The rest are typed, except that 0xFE takes the byte after it as a command: the
-// gap after a key press passes (finishSequence), the terminal is resized, or the screen is only
-// looked at. Finished lines are read one after another, each after a prompt, so that Up and
-// Down have earlier lines to walk. A plain model of the edit (the characters, the cursor, the
-// history) is fed the same key presses; every finished line must be the model's, and the echo,
-// fed to a model of the terminal's screen, must show the model's line with the cursor in its
-// place, leaving the rows above it as they were.
+// first prompt, its top bit whether the echo is taken after each byte or only before each
+// command, as when text is pasted. The rest are typed, except that 0xFE takes the byte after it
+// as a command: the gap after a key press passes (finishSequence), the terminal is resized, the
+// screen is repainted up to the line (redraw), or the screen is only looked at. Finished lines
+// are read one after another, each after a prompt, so that Up and Down have earlier lines to
+// walk. A plain model of the edit (the characters, the cursor, the history) is fed the same key
+// presses; every finished line must be the model's, and the echo, fed to a model of the
+// terminal's screen, must show the model's line with the cursor in its place, leaving the rows
+// above it as they were.
 
 #include <cstddef>
 #include <cstdint>
@@ -242,6 +244,7 @@ struct Session {
     std::string prompt;    // what stands before it in its row
     std::vector<std::string> above;  // the rows above the line, as they must stay
     int linesRead = 0;
+    bool echoEachByte = true;  // or only before each command, as when a burst is pasted
 
     Session(int width, int height) : screen(width, height), width(width), height(height) { shownScreen = &screen; }
     ~Session() { shownScreen = nullptr; }
@@ -285,7 +288,9 @@ struct Session {
     {
         editor.feed(byte);
         model.feed(byte);
-        show(editor.takeEcho());
+        if (echoEachByte || editor.state() != LineEditor::State::editing) {
+            show(editor.takeEcho());
+        }
         check(editor.state() == model.state, "the line ended, or not, unlike the model's");
         check(editor.awaitingMore() == model.keys.awaitingMore(), "waits for more unlike the model");
         if (editor.state() != LineEditor::State::editing) {
@@ -302,6 +307,7 @@ struct Session {
         checkScreen();
     }
 
+    // What was typed since the echo was last taken is drawn with the rest, in the new width.
     void resize(int newWidth)
     {
         width = newWidth;
@@ -311,6 +317,25 @@ struct Session {
         prompt.resize(static_cast<std::size_t>(startColumn));
         remember();
         editor.resize(width);
+        show(editor.takeEcho());
+        checkScreen();
+    }
+
+    // As after a stop and continue: everything before the line is shown again, and the line's
+    // rows are blank with the cursor at its start. The editor draws the line again.
+    void repaint()
+    {
+        std::string back;
+        if (screen.cursorRow() > lineRow) {
+            back += "\x1b[" + std::to_string(screen.cursorRow() - lineRow) + "A";
+        }
+        back += "\r";
+        if (startColumn > 0) {
+            back += "\x1b[" + std::to_string(startColumn) + "C";
+        }
+        back += "\x1b[J";
+        show(back);
+        editor.redraw();
         show(editor.takeEcho());
         checkScreen();
     }
@@ -389,6 +414,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = 1 + data[0] % kWidestTerminal;
     // Tall enough that nothing scrolls: no line is longer than the input.
     Session session(width, static_cast<int>(size) + 16);
+    session.echoEachByte = (data[1] & 0x80) == 0;
     session.begin(data[1]);
     for (std::size_t i = 2; i < size; ++i) {
         if (data[i] != kCommand) {
@@ -398,14 +424,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (++i == size) {
             break;
         }
-        switch (data[i] % 3) {
+        switch (data[i] % 4) {
         case 0:
             session.finishSequence();
             break;
         case 1:
-            session.resize(1 + (data[i] / 3) % kWidestTerminal);
+            session.resize(1 + (data[i] / 4) % kWidestTerminal);
+            break;
+        case 2:
+            session.repaint();
             break;
         default:
+            session.show(session.editor.takeEcho());
             session.checkScreen();
             break;
         }
