@@ -8,6 +8,7 @@
 
 #include "case_names.h"
 #include "screen_model.h"
+#include "typed_keys.h"
 
 namespace kestro::io {
 namespace {
@@ -16,15 +17,7 @@ using test::ScreenModel;
 using Rows = std::vector<std::string>;
 
 constexpr int kScreenHeight = 24;
-const std::string kEnter = "\r";
-const std::string kLeft = "\x1b[D";
-const std::string kRight = "\x1b[C";
-const std::string kUp = "\x1b[A";
-const std::string kDown = "\x1b[B";
-const std::string kHome = "\x1b[H";
-const std::string kEnd = "\x1b[F";
-const std::string kDelete = "\x1b[3~";
-const std::string kBackspace = "\x7f";
+using namespace kestro::testing::keys;
 
 // A line editor on a screen: the prompt is written, then the editor's echo, as a terminal
 // backend does.

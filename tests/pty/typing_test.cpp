@@ -7,6 +7,7 @@
 #include "player.h"
 #include "pty_process.h"
 #include "expected_screens.h"
+#include "typed_keys.h"
 
 // Typing at the terminal: what is typed ahead stays unshown until a read takes it, and a line
 // read edits its line with the console's editing keys.
@@ -17,12 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The keys as an xterm-like terminal sends them.
-const std::string kLeft = "\x1b[D";
-const std::string kHome = "\x1b[H";
-const std::string kDelete = "\x1b[3~";
-const std::string kUp = "\x1b[A";
-const std::string kBackspace = "\x7f";
+using namespace keys;
 
 struct OnATerminal {
     TemporaryFolder folder;
