@@ -101,5 +101,52 @@ TEST(ScreenRecordLimit, KeepsTheNewestLinesInTheColourInForceWhereTheyStart)
     EXPECT_EQ(record.column(), 4);
 }
 
+// A long text written at once, whose cut point is an edge case: the newest kLimit bytes always
+// stay, and the kept text starts at a character's start.
+struct LongTextCase {
+    std::string name;
+    std::string text;
+    std::string keptStart;
+};
+
+void PrintTo(const LongTextCase& longText, std::ostream* out)
+{
+    *out << longText.name;
+}
+
+std::string repeated(const std::string& piece, std::size_t size)
+{
+    std::string text;
+    while (text.size() < size) {
+        text += piece;
+    }
+    return text;
+}
+
+constexpr std::size_t kLimit = ScreenRecord::kLimit;
+
+const std::vector<LongTextCase> kLongTexts = {
+    // 3-byte characters: the newest kLimit bytes begin inside one.
+    {"CutInsideACharacter", repeated("\xe2\x82\xac", 2 * kLimit + 1), "\xe2\x82\xac"},
+    // The only line end is just where the newest kLimit bytes begin.
+    {"LineEndAtTheCut", std::string(kLimit + 2, 'x') + "\n" + std::string(kLimit - 1, 'y'), "\ny"},
+};
+
+struct LongText : ::testing::TestWithParam<LongTextCase> {};
+
+TEST_P(LongText, KeepsTheNewestBytesFromACharacterStart)
+{
+    const std::string& text = GetParam().text;
+    ScreenRecord record;
+    record.write(text);
+    const std::string kept = record.repaint();
+    EXPECT_GE(kept.size(), kLimit);
+    EXPECT_LE(kept.size(), 2 * kLimit);
+    EXPECT_EQ(text.compare(text.size() - kept.size(), std::string::npos, kept), 0);
+    EXPECT_EQ(kept.substr(0, GetParam().keptStart.size()), GetParam().keptStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongText, ::testing::ValuesIn(kLongTexts), kestro::testing::CaseName());
+
 }  // namespace
 }  // namespace kestro::io

@@ -8,6 +8,7 @@ namespace {
 
 constexpr char kEscapeByte = '\x1b';
 constexpr int kTabStop = 8;
+constexpr int kLongestCharacter = 4;  // bytes of one UTF-8 character
 
 bool isContinuationByte(unsigned char byte)
 {
@@ -70,13 +71,17 @@ void ScreenRecord::write(std::string_view text)
 void ScreenRecord::dropOldest()
 {
     std::size_t cut = text_.size() - kLimit;
-    // Keep up to twice the limit to start at a line's start, else at least at a character's.
-    const std::size_t lineEnd = text_.rfind('\n', cut);
+    // Keep up to twice the limit to start at a line's start, else at least at a character's:
+    // back to the start of the character cut into (one is at most four bytes), so that at least
+    // the newest kLimit bytes stay.
+    const std::size_t lineEnd = text_.rfind('\n', cut - 1);  // a line that starts by cut
     if (lineEnd != std::string::npos && lineEnd + 1 + 2 * kLimit >= text_.size()) {
         cut = lineEnd + 1;
-    }
-    while (cut < text_.size() && isContinuationByte(static_cast<unsigned char>(text_[cut]))) {
-        ++cut;
+    } else {
+        for (int back = 1; back < kLongestCharacter && isContinuationByte(static_cast<unsigned char>(text_[cut]));
+             ++back) {
+            --cut;
+        }
     }
     auto firstKept = colours_.begin();
     while (firstKept != colours_.end() && firstKept->first <= cut) {
