@@ -175,7 +175,7 @@ void TerminalBackend::takeSignals()
     }
     if (events.resized && editing_) {
         editor_.resize(echoColumns());
-        echo(editor_.takeEcho());
+        showEcho(editor_.takeEcho());
     }
 }
 
@@ -186,11 +186,11 @@ void TerminalBackend::showAgain()
     }
     if (editing_) {
         editor_.redraw();
-        echo(editor_.takeEcho());
+        showEcho(editor_.takeEcho());
     }
 }
 
-void TerminalBackend::echo(const std::string& bytes)
+void TerminalBackend::showEcho(const std::string& bytes)
 {
     if (bytes.empty()) {
         return;
@@ -279,7 +279,7 @@ bool TerminalBackend::fillInput(int timeoutMs)
     return false;
 }
 
-int TerminalBackend::nextByte(int timeoutMs)
+int TerminalBackend::waitForTypedByte(int timeoutMs)
 {
     if (inputStart_ == inputEnd_ && !fillInput(timeoutMs)) {
         return inputEnded_ ? kEndOfInput : kNoByteYet;
@@ -289,12 +289,17 @@ int TerminalBackend::nextByte(int timeoutMs)
 
 int TerminalBackend::readKeyByte()
 {
-    return nextByte(-1);
+    return waitForTypedByte(-1);
 }
 
 int TerminalBackend::readKeyByteSoon()
 {
-    return nextByte(KeyDecoder::kSequenceGapMs);
+    return waitForTypedByte(KeyDecoder::kSequenceGapMs);
+}
+
+int TerminalBackend::takeTypedByte()
+{
+    return inputStart_ < inputEnd_ ? static_cast<unsigned char>(input_[inputStart_++]) : kNoByteYet;
 }
 
 bool TerminalBackend::editLine()
@@ -302,23 +307,9 @@ bool TerminalBackend::editLine()
     const int columns = echoColumns();
     editor_.begin(echoToOutput_ ? screen_.column() % columns : 0, columns);
     editing_ = true;
-    while (editor_.state() == LineEditor::State::editing) {
-        // The echo of a burst (what was typed ahead, a paste) is shown once it is all in.
-        if (inputStart_ == inputEnd_) {
-            echo(editor_.takeEcho());
-        }
-        const int byte = nextByte(editor_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1);
-        if (byte == kNoByteYet) {
-            editor_.finishSequence();
-        } else if (byte == kEndOfInput) {
-            break;
-        } else {
-            editor_.feed(static_cast<unsigned char>(byte));
-        }
-    }
-    echo(editor_.takeEcho());
+    const bool finished = editTypedLine(editor_, *this);
     editing_ = false;
-    if (editor_.state() != LineEditor::State::finished) {
+    if (!finished) {
         inputEnded_ = true;  // Ctrl-D on an empty line, or the terminal gone
         return false;
     }
@@ -333,7 +324,7 @@ bool TerminalBackend::editLine()
 int TerminalBackend::readLineByte()
 {
     if (!inputIsTerminal_) {
-        return nextByte(-1);
+        return waitForTypedByte(-1);
     }
     if (lineTaken_ == line_.size() && !editLine()) {
         return kEndOfInput;

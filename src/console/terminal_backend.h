@@ -7,6 +7,7 @@
 
 #include "console/backend.h"
 #include "console/line_editor.h"
+#include "console/line_read.h"
 #include "console/screen_record.h"
 
 namespace kestro::io {
@@ -20,7 +21,7 @@ namespace kestro::io {
 // one buffer, and a line read never takes what was typed after its line end. When standard
 // input is not a terminal, keys and lines are taken in turn from the one byte stream, so a piped
 // script plays like typing.
-class TerminalBackend final : public Backend {
+class TerminalBackend final : public Backend, private TypedInput {
 public:
     TerminalBackend();
     ~TerminalBackend() override;
@@ -46,15 +47,16 @@ private:
     // Writes to standard output; if it is gone, the program ends here with status 0.
     void send(std::string_view bytes);
     void sendPending();
-    // Shows what the line editor echoes on the terminal the keys come from.
-    void echo(const std::string& bytes);
     int echoColumns() const;
 
     // Waits for input for at most timeoutMs (forever if negative); false if none came in time.
     bool waitForInput(int timeoutMs);
     // Reads more input into the buffer; false if none came in time or the input has ended.
     bool fillInput(int timeoutMs);
-    int nextByte(int timeoutMs);
+    // The next byte of input, from the buffer or read into it (the line editor's input too).
+    int takeTypedByte() override;
+    int waitForTypedByte(int timeoutMs) override;
+    void showEcho(const std::string& bytes) override;
     // Edits one line on the terminal into line_; false at the end of input.
     bool editLine();
 

@@ -96,7 +96,7 @@ void WebBackend::clearScreen()
     write(kClearScreen);
 }
 
-int WebBackend::typedByte(int timeoutMs)
+int WebBackend::waitForTypedByte(int timeoutMs)
 {
     const int waiting = kestro_typed_byte_waiting();
     if (waiting != kNoByteYet) {
@@ -108,33 +108,29 @@ int WebBackend::typedByte(int timeoutMs)
 
 int WebBackend::readKeyByte()
 {
-    return typedByte(-1);
+    return waitForTypedByte(-1);
 }
 
 int WebBackend::readKeyByteSoon()
 {
-    return typedByte(KeyDecoder::kSequenceGapMs);
+    return waitForTypedByte(KeyDecoder::kSequenceGapMs);
+}
+
+int WebBackend::takeTypedByte()
+{
+    return kestro_typed_byte_waiting();
+}
+
+void WebBackend::showEcho(const std::string& echo)
+{
+    write(echo);
 }
 
 bool WebBackend::editLine()
 {
     flush();
     editor_.begin(kestro_cursor_column(), kestro_columns());
-    while (editor_.state() == LineEditor::State::editing) {
-        int byte = kestro_typed_byte_waiting();
-        if (byte == kNoByteYet) {
-            // What was typed so far is echoed in one go before waiting for more.
-            write(editor_.takeEcho());
-            byte = typedByte(editor_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1);
-        }
-        if (byte >= 0) {
-            editor_.feed(static_cast<unsigned char>(byte));
-        } else {
-            editor_.finishSequence();
-        }
-    }
-    write(editor_.takeEcho());
-    if (editor_.state() != LineEditor::State::finished) {
+    if (!editTypedLine(editor_, *this)) {
         return false;
     }
     line_ = editor_.takeLine();

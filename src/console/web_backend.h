@@ -5,6 +5,7 @@
 
 #include "console/backend.h"
 #include "console/line_editor.h"
+#include "console/line_read.h"
 
 namespace kestro::io {
 
@@ -13,7 +14,7 @@ namespace kestro::io {
 // it; lines are edited by LineEditor, its echo shown on the terminal. Every wait (a read, a pause)
 // suspends the program through Asyncify and gives the page back to the browser, so the page stays
 // responsive. The score file lives in the browser's storage (see score_file_use_web.cpp).
-class WebBackend final : public Backend {
+class WebBackend final : public Backend, private TypedInput {
 public:
     WebBackend();
 
@@ -32,9 +33,12 @@ public:
 private:
     // Hands what was written so far to the terminal and waits until it is on the screen.
     void flush();
-    // The next typed byte, waiting at most timeoutMs (forever if negative). Output is shown
-    // before a wait; bytes typed ahead are taken at once.
-    int typedByte(int timeoutMs);
+    // The next typed byte (the line editor's input too). Output is shown before a wait; bytes
+    // typed ahead are taken at once.
+    int takeTypedByte() override;
+    int waitForTypedByte(int timeoutMs) override;
+    // The line editor's echo.
+    void showEcho(const std::string& echo) override;
     // Edits one line with the line editor; false at the end of input.
     bool editLine();
 
