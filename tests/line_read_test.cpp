@@ -79,8 +79,7 @@ constexpr int kGap = KeyDecoder::kSequenceGapMs;
 struct Case {
     const char* name;
     std::vector<std::string> bursts;
-    bool finished;
-    std::string line;  // what the editor gives once finished
+    std::string line;  // what the editor gives once finished; empty if it never is
     std::string untaken;
     std::vector<int> waits;
     int echoesShown;
@@ -92,14 +91,14 @@ void PrintTo(const Case& c, std::ostream* out)
 }
 
 const Case kCases[] = {
-    {"TypedAheadIsEchoedOnce", {"12" + kEnter + "3"}, true, "12\n", "3", {kForever}, 1},
-    {"EachBurstIsEchoedAsItComes", {"1", "2", kEnter}, true, "12\n", "", {kForever, kForever, kForever}, 3},
-    {"ASequenceWaitsOnlyTheGap", {"ab\x1b", "[D", "X" + kEnter}, true, "aXb\n", "",
+    {"TypedAheadIsEchoedOnce", {"12" + kEnter + "3"}, "12\n", "3", {kForever}, 1},
+    {"EachBurstIsEchoedAsItComes", {"1", "2", kEnter}, "12\n", "", {kForever, kForever, kForever}, 3},
+    {"ASequenceWaitsOnlyTheGap", {"ab\x1b", "[D", "X" + kEnter}, "aXb\n", "",
      {kForever, kGap, kForever}, 3},
-    {"ALoneEscapeClearsAfterTheGap", {"ab\x1b", "", "c" + kEnter}, true, "c\n", "",
+    {"ALoneEscapeClearsAfterTheGap", {"ab\x1b", "", "c" + kEnter}, "c\n", "",
      {kForever, kGap, kForever}, 3},
-    {"TheEndOfInputMidLine", {"ab"}, false, "", "", {kForever, kForever}, 1},
-    {"CtrlDOnAnEmptyLineTakesNoMore", {"\x04" "5" + kEnter}, false, "", "5" + kEnter, {kForever}, 0},
+    {"TheEndOfInputMidLine", {"ab"}, "", "", {kForever, kForever}, 1},
+    {"CtrlDOnAnEmptyLineTakesNoMore", {"\x04" "5" + kEnter}, "", "5" + kEnter, {kForever}, 0},
 };
 
 class LineRead : public ::testing::TestWithParam<Case> {};
@@ -110,7 +109,7 @@ TEST_P(LineRead, FeedsTheEditorAndShowsEachBurst)
     ScriptedTyping typing(c.bursts);
     LineEditor editor;
     editor.begin(0, 80);
-    EXPECT_EQ(editTypedLine(editor, typing), c.finished);
+    EXPECT_EQ(editTypedLine(editor, typing), !c.line.empty());
     EXPECT_EQ(editor.takeLine(), c.line);
     EXPECT_EQ(typing.untaken(), c.untaken);
     EXPECT_EQ(typing.waits, c.waits);
