@@ -30,11 +30,11 @@ namespace kestro::io {
 // taken, from the first character that changed, so typing or pasting at the end of a line
 // writes each character once.
 //
-// A line read with it: begin(); feed the bytes typed ahead, then each byte as it comes, waiting
-// at most KeyDecoder::kSequenceGapMs while awaitingMore() and calling finishSequence() if none
-// came; write takeEcho() after each burst; stop feeding as soon as state() is no longer
-// editing and take the line with takeLine(). On a resize call resize(), after a repaint
-// redraw(), and write takeEcho() again.
+// A line read with it (editTypedLine in line_read.h runs one): begin(); feed the bytes typed
+// ahead, then each byte as it comes, waiting at most KeyDecoder::kSequenceGapMs while
+// awaitingMore() and calling finishSequence() if none came; write takeEcho() after each burst;
+// stop feeding as soon as state() is no longer editing and take the line with takeLine(). On a
+// resize call resize(), after a repaint redraw(), and write takeEcho() again.
 class LineEditor {
 public:
     // How many earlier lines Up/Down can recall.

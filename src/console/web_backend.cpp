@@ -98,7 +98,7 @@ void WebBackend::clearScreen()
 
 int WebBackend::waitForTypedByte(int timeoutMs)
 {
-    const int waiting = kestro_typed_byte_waiting();
+    const int waiting = takeTypedByte();
     if (waiting != kNoByteYet) {
         return waiting;
     }
