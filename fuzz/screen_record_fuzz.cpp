@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/screen_record.h"
+#include "platform/posix/screen_record.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "console/platform_backend.h"
+#include "platform.h"
 #include "screens.h"
 
 int main()

@@ -1,4 +1,4 @@
-#include "console/screen_record.h"
+#include "platform/posix/screen_record.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "console/windows_backend.h"
+#include "platform/windows/windows_backend.h"
 
 #include <algorithm>
 #include <conio.h>

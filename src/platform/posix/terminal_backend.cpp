@@ -1,4 +1,4 @@
-#include "console/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 
 #include "console/ansi_sequences.h"
 #include "console/key_decoder.h"
-#include "console/terminal_mode.h"
+#include "platform/posix/terminal_mode.h"
 
 namespace kestro::io {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_mode.h"
+#include "platform/posix/terminal_mode.h"
 
 #include <algorithm>
 #include <csignal>

@@ -13,7 +13,7 @@ namespace kestro::io {
 // ANSI text a POSIX terminal gets; keys are the bytes the terminal sends for what is typed into
 // it; lines are edited by LineEditor, its echo shown on the terminal. Every wait (a read, a pause)
 // suspends the program through Asyncify and gives the page back to the browser, so the page stays
-// responsive. The score file lives in the browser's storage (see score_file_use_web.cpp).
+// responsive. The score file lives in the browser's storage (see score_file_lock.cpp).
 class WebBackend final : public Backend, private TypedInput {
 public:
     WebBackend();

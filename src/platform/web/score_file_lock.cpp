@@ -25,6 +25,13 @@
 // than this one), the tab goes on without the lock, as the program elsewhere does when it
 // cannot lock.
 
+// The score file's folder: browser storage (IndexedDB) mounted as the working directory.
+EM_JS(void, kestro_mount_score_folder, (), {
+    FS.mkdir('/kestro');
+    FS.mount(IDBFS, {}, '/kestro');
+    FS.chdir('/kestro');
+});
+
 // Waits for the lock, then loads the stored file.
 EM_ASYNC_JS(void, kestro_take_score_lock, (), {
     if (navigator.locks) {
@@ -57,30 +64,47 @@ namespace kestro::score_file {
 
 namespace {
 
-// Takes the lock and loads the file. Appending then creates the file, as elsewhere, and keeps a
-// descriptor for cutTo.
-int lockAndOpen(ScoreFileUse::Access access)
+// Mounts the storage as the working directory, once, before the first use of the file.
+void mountScoreFolder()
 {
-    kestro_take_score_lock();
-    return access == ScoreFileUse::Access::append ? ::open(kName, O_RDWR | O_CREAT | O_CLOEXEC, 0666) : -1;
+    static const bool mounted = (kestro_mount_score_folder(), true);
+    (void)mounted;
 }
 
 }  // namespace
 
-ScoreFileUse::ScoreFileUse(Access access) : descriptor_(lockAndOpen(access)) {}
+// The lock held and the file loaded; appending then creates the file, as elsewhere, and keeps a
+// descriptor for cutTo. Ending it stores the file and lets the lock go.
+struct ScoreFileUse::Hold {
+    int descriptor = -1;
 
-ScoreFileUse::~ScoreFileUse()
-{
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
+    explicit Hold(Access access)
+    {
+        mountScoreFolder();
+        kestro_take_score_lock();
+        if (access == Access::append) {
+            descriptor = ::open(kName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        }
     }
-    kestro_give_score_lock_back();
-}
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold()
+    {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        kestro_give_score_lock_back();
+    }
+};
+
+ScoreFileUse::ScoreFileUse(Access access) : hold_(std::make_unique<Hold>(access)) {}
+
+ScoreFileUse::~ScoreFileUse() = default;
 
 void ScoreFileUse::cutTo(std::uint64_t length)
 {
-    if (descriptor_ >= 0) {
-        ::ftruncate(descriptor_, static_cast<off_t>(length));
+    if (hold_->descriptor >= 0) {
+        ::ftruncate(hold_->descriptor, static_cast<off_t>(length));
     }
 }
 

@@ -56,41 +56,53 @@ bool isPlainFile(int descriptor)
 
 }  // namespace
 
-ScoreFileUse::ScoreFileUse(Access access)
+// A descriptor of the file with an fcntl lock on it: a read lock for reading, a write lock for
+// changing, shared by every copy of the program on the file. Closing it lets the lock go.
+struct ScoreFileUse::Hold {
+    int descriptor = -1;
+
+    Hold() = default;
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold()
+    {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
+};
+
+ScoreFileUse::ScoreFileUse(Access access) : hold_(std::make_unique<Hold>())
 {
+    int& descriptor = hold_->descriptor;
     const short type = access == Access::read ? F_RDLCK : F_WRLCK;
     // A few tries are enough: each one that fails means another copy just changed the file.
     for (int tries = 0; tries < 8; ++tries) {
-        descriptor_ = openFor(access);
-        if (descriptor_ < 0) {
+        descriptor = openFor(access);
+        if (descriptor < 0) {
             return;
         }
-        if (!isPlainFile(descriptor_)) {
+        if (!isPlainFile(descriptor)) {
             break;  // a device or a pipe: nothing to lock
         }
-        if (!lock(descriptor_, type) || stillNamed(descriptor_)) {
+        if (!lock(descriptor, type) || stillNamed(descriptor)) {
             return;
         }
-        ::close(descriptor_);
-        descriptor_ = -1;
+        ::close(descriptor);
+        descriptor = -1;
     }
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-        descriptor_ = -1;
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        descriptor = -1;
     }
 }
 
-ScoreFileUse::~ScoreFileUse()
-{
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);  // which lets the lock go
-    }
-}
+ScoreFileUse::~ScoreFileUse() = default;
 
 void ScoreFileUse::cutTo(std::uint64_t length)
 {
-    if (descriptor_ >= 0) {
-        while (::ftruncate(descriptor_, static_cast<off_t>(length)) == -1 && errno == EINTR) {
+    if (hold_->descriptor >= 0) {
+        while (::ftruncate(hold_->descriptor, static_cast<off_t>(length)) == -1 && errno == EINTR) {
         }
     }
 }

@@ -8,7 +8,7 @@
 #include "console/backend.h"
 #include "console/line_editor.h"
 #include "console/line_read.h"
-#include "console/screen_record.h"
+#include "platform/posix/screen_record.h"
 
 namespace kestro::io {
 

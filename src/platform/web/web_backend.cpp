@@ -1,4 +1,4 @@
-#include "console/web_backend.h"
+#include "platform/web/web_backend.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -44,13 +44,6 @@ EM_ASYNC_JS(void, kestro_end_run, (int status), {
     await new Promise(() => {});
 });
 
-// The score file's folder: browser storage (IndexedDB) mounted as the working directory.
-EM_JS(void, kestro_mount_score_folder, (), {
-    FS.mkdir('/kestro');
-    FS.mount(IDBFS, {}, '/kestro');
-    FS.chdir('/kestro');
-});
-
 namespace kestro::io {
 
 namespace {
@@ -60,10 +53,7 @@ constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 
 }  // namespace
 
-WebBackend::WebBackend()
-{
-    kestro_mount_score_folder();
-}
+WebBackend::WebBackend() = default;
 
 void WebBackend::write(std::string_view text)
 {

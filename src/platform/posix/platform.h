@@ -1,0 +1,8 @@
+#pragma once
+
+// The backend main() installs on a POSIX system.
+#include "platform/posix/terminal_backend.h"
+
+namespace kestro::io {
+using PlatformBackend = TerminalBackend;
+}
