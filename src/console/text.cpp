@@ -1,0 +1,57 @@
+#include "console/text.h"
+
+namespace kestro::io::text {
+
+namespace {
+
+int oneColumn(char32_t /*codePoint*/)
+{
+    return 1;
+}
+
+WidthRule widthRule = oneColumn;
+
+}  // namespace
+
+std::optional<Character> decode(std::string_view bytes)
+{
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const std::size_t length = sequenceLength(lead);
+    if (length == 0 || bytes.size() < length) {
+        return std::nullopt;
+    }
+    if (length == 1) {
+        return Character{lead, 1};
+    }
+    // The lead's own bits, and the smallest code point that needs this many bytes.
+    constexpr unsigned char kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t codePoint = lead & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if (!isContinuation(next)) {
+            return std::nullopt;
+        }
+        codePoint = (codePoint << 6) | (next & 0x3FU);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint < kSmallest[length] || surrogate || codePoint > 0x10FFFF) {
+        return std::nullopt;
+    }
+    return Character{codePoint, length};
+}
+
+void setWidthRule(WidthRule rule)
+{
+    widthRule = rule != nullptr ? rule : oneColumn;
+}
+
+int displayWidth(char32_t codePoint)
+{
+    return widthRule(codePoint);
+}
+
+}  // namespace kestro::io::text
