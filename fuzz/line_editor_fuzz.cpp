@@ -26,7 +26,7 @@ namespace {
 using kestro::io::KeyDecoder;
 using kestro::io::KeyPress;
 using kestro::io::LineEditor;
-using kestro::test::ScreenModel;
+using kestro::testing::ScreenModel;
 
 constexpr std::uint8_t kCommand = 0xfe;
 constexpr int kWidestTerminal = 40;

@@ -79,11 +79,6 @@ struct ConsoleCase {
     std::string screen;  // what the console shows after it opened
 };
 
-void PrintTo(const ConsoleCase& consoleCase, std::ostream* out)
-{
-    *out << consoleCase.name;
-}
-
 class HiddenConsole : public ::testing::TestWithParam<ConsoleCase> {};
 
 TEST_P(HiddenConsole, RunsTheMatchingExtra)

@@ -31,11 +31,6 @@ struct Case {
     std::vector<int> keys;
 };
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class KeyDecoding : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoding, GivesConsoleCodes)

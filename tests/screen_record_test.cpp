@@ -23,11 +23,6 @@ struct RecordCase {
     int column;
 };
 
-void PrintTo(const RecordCase& recordCase, std::ostream* out)
-{
-    *out << recordCase.name;
-}
-
 const std::string kRed = "\x1b[0;91m";
 const std::string kBlue = "\x1b[0;94m";
 
@@ -108,11 +103,6 @@ struct LongTextCase {
     std::string text;
     std::string keptStart;
 };
-
-void PrintTo(const LongTextCase& longText, std::ostream* out)
-{
-    *out << longText.name;
-}
 
 std::string repeated(const std::string& piece, std::size_t size)
 {

@@ -102,8 +102,6 @@ public:
     struct termios settings() const;
     // True while the terminal is set to hand over single keys without echo.
     bool inKeyMode() const;
-    // Waits until the program has set the terminal up for a key read.
-    bool waitForKeyMode(std::chrono::milliseconds timeout);
     // Gives the terminal a new size, as a window resized does (the program gets SIGWINCH).
     void resize(int columns, int rows);
 
@@ -119,6 +117,9 @@ public:
     // Input::nonBlockingPipe its standard input has O_NONBLOCK set, as when a program that shares
     // it set that.
     PipeProcess(const std::string& program, const std::string& workingDirectory, Input input = Input::pipe);
+    // The same for a command with arguments; command[0] is looked up on PATH.
+    PipeProcess(const std::vector<std::string>& command, const std::string& workingDirectory,
+                Input input = Input::pipe);
     // Ends the input: the program reads end of input once it has taken what was sent.
     void closeInput() { closeInputDescriptor(); }
 };
@@ -128,15 +129,6 @@ bool sameSettings(const struct termios& a, const struct termios& b);
 
 // The settings a fresh pseudo-terminal starts with.
 struct termios freshTerminalSettings();
-
-struct PipedRun {
-    std::string output;
-    int status;  // the wait status, or -1 if the program had to be killed
-};
-// Runs program with the given bytes as its whole standard input (a pipe that then ends) and
-// standard output to a pipe; gives up and kills it after timeout.
-PipedRun runPiped(const std::string& program, const std::string& workingDirectory, const std::string& input,
-                  std::chrono::milliseconds timeout);
 
 // True for a wait status of a normal end with status 0.
 bool exitedWithZero(std::optional<int> status);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -135,12 +134,6 @@ struct Variant {
     // Its difficulty menu, with the marks of the texts above.
     const std::string& menu() const;
 };
-
-// Names a variant in test reports.
-inline void PrintTo(const Variant& variant, std::ostream* out)
-{
-    *out << variant.name;
-}
 
 const std::array<Variant, 4>& variants();
 const Variant& englishEasy();

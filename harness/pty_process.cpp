@@ -43,6 +43,18 @@ void makePipe(int ends[2])
     }
 }
 
+// The argument vector execvp takes, pointing into command.
+std::vector<char*> argumentsOf(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
+    for (const std::string& argument : command) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 // In a freshly forked child: the state a program started from a shell has, then the program
 // (arguments[0], looked up on PATH when it has no '/'). Only calls that are safe between fork
 // and exec.
@@ -294,12 +306,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::string& workingDir
 
 PtyProcess::PtyProcess(const std::vector<std::string>& command, const std::string& workingDirectory)
 {
-    std::vector<char*> arguments;
-    arguments.reserve(command.size() + 1);
-    for (const std::string& argument : command) {
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    }
-    arguments.push_back(nullptr);
+    std::vector<char*> arguments = argumentsOf(command);
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         fail("posix_openpt");
@@ -380,11 +387,6 @@ bool PtyProcess::inKeyMode() const
     return (current.c_lflag & (ECHO | ICANON)) == 0;
 }
 
-bool PtyProcess::waitForKeyMode(milliseconds timeout)
-{
-    return waitUntil([this] { return inKeyMode(); }, timeout);
-}
-
 void PtyProcess::resize(int columns, int rows)
 {
     struct winsize size {};
@@ -394,12 +396,17 @@ void PtyProcess::resize(int columns, int rows)
 }
 
 PipeProcess::PipeProcess(const std::string& program, const std::string& workingDirectory, Input input)
+    : PipeProcess(std::vector<std::string>{program}, workingDirectory, input)
+{
+}
+
+PipeProcess::PipeProcess(const std::vector<std::string>& command, const std::string& workingDirectory, Input input)
 {
     int toChild[2];
     int fromChild[2];
     makePipe(toChild);
     makePipe(fromChild);
-    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> arguments = argumentsOf(command);
     const pid_t pid = fork();
     if (pid < 0) {
         fail("fork");
@@ -414,7 +421,7 @@ PipeProcess::PipeProcess(const std::string& program, const std::string& workingD
             fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         }
         dup2(fromChild[1], STDOUT_FILENO);
-        execProgram(arguments, workingDirectory.c_str());
+        execProgram(arguments.data(), workingDirectory.c_str());
     }
     close(toChild[0]);
     close(fromChild[1]);
@@ -437,17 +444,6 @@ struct termios freshTerminalSettings()
     tcgetattr(master, &settings);
     close(master);
     return settings;
-}
-
-PipedRun runPiped(const std::string& program, const std::string& workingDirectory, const std::string& input,
-                  milliseconds timeout)
-{
-    const auto deadline = Clock::now() + timeout;
-    PipeProcess run(program, workingDirectory);
-    run.send(input, timeout);
-    run.closeInput();
-    const auto status = run.waitForExit(milliseconds(remainingMs(deadline)));
-    return PipedRun{run.output(), status ? *status : -1};
 }
 
 bool exitedWithZero(std::optional<int> status)
