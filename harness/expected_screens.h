@@ -8,8 +8,8 @@
 // program alike. The texts hold marks where the program clears the screen or sets a colour, and
 // around what the terminal echoes of typed lines; piped() and onTerminal() turn a text into the
 // bytes that arrive on a pipe (text, line ends and the bell byte only) or on a terminal (with
-// "\r\n" line ends, escape sequences and the echo), and transcript() into the markers of the
-// scripted console. Defined here, inline, so that tables of cases in other files may be built
+// "\r\n" line ends, escape sequences and the echo), pipedWithCrLf() into those the Windows
+// build writes to a pipe, and transcript() into the markers of the scripted console. Defined here, inline, so that tables of cases in other files may be built
 // from them before main.
 namespace kestro::testing {
 
@@ -145,6 +145,7 @@ int secretAt(long long second, int max);
 std::string echoed(std::string_view typed);
 
 std::string piped(std::string_view text);
+std::string pipedWithCrLf(std::string_view text);
 std::string onTerminal(std::string_view text);
 std::string transcript(std::string_view text);
 
