@@ -89,7 +89,7 @@ const Pieces kEditing = {
     "\xc5",     "\r",       "\n",       "\x7f",     "\x08",     "\x01",     "\x05",     "\x04",
     "\x15",     "\x17",     "\x1b",     "\x1b[D",   "\x1b[C",   "\x1b[A",   "\x1b[B",   "\x1b[H",
     "\x1b[F",   "\x1b[3~",  "\x1bOD",   "\x1bOH",   "\x1b[1~",  "\x1b[4~",  "\x1b[2~",  "\t",
-    "\xfe\x00", "\xfe\x04", "\xfe\x02", "\xfe\x03", "\xfe\x05", "\xfe\x1d", "\xfe\x41", "\xfe\x9d"};
+    "\xfe\x08", "\xfe\x04", "\xfe\x02", "\xfe\x03", "\xfe\x05", "\xfe\x1d", "\xfe\x41", "\xfe\x9d"};
 
 // Byte 0 the width, byte 1 the prompt's length and how the echo is taken, then the typing.
 std::string lineEditorInput(Random& random)
