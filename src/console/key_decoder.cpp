@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "console/text.h"
+
 namespace kestro::io {
 
 namespace {
@@ -79,57 +81,12 @@ bool isParameterByte(unsigned char byte)
     return byte >= 0x20 && byte <= 0x3f;
 }
 
-bool isDigit(char byte)
-{
-    return byte >= '0' && byte <= '9';
-}
-
-// How many continuation bytes a UTF-8 lead byte announces; 0 for a byte that leads no character.
-std::size_t continuationCount(unsigned char lead)
-{
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        return 1;
-    }
-    if (lead >= 0xe0 && lead <= 0xef) {
-        return 2;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4) {
-        return 3;
-    }
-    return 0;
-}
-
-// Whether byte can follow the bytes of a UTF-8 character begun in held. The second byte's range
-// after some leads is narrower, so that no character is encoded overlong, as a surrogate or
-// above U+10FFFF.
-bool continuesCharacter(const std::string& held, unsigned char byte)
-{
-    if (byte < 0x80 || byte > 0xbf) {
-        return false;
-    }
-    if (held.size() > 1) {
-        return true;
-    }
-    switch (static_cast<unsigned char>(held[0])) {
-    case 0xe0:
-        return byte >= 0xa0;
-    case 0xed:
-        return byte <= 0x9f;
-    case 0xf0:
-        return byte >= 0x90;
-    case 0xf4:
-        return byte <= 0x8f;
-    default:
-        return true;
-    }
-}
-
 // The first number of a sequence such as ESC [ 15 ; 2 ~. One too big for an int stops at
 // INT_MAX, which is no key's number.
 int firstNumber(const std::string& sequence)
 {
     long long number = 0;
-    for (std::size_t i = 2; i < sequence.size() && isDigit(sequence[i]); ++i) {
+    for (std::size_t i = 2; i < sequence.size() && text::isDigit(static_cast<unsigned char>(sequence[i])); ++i) {
         number = number * 10 + (sequence[i] - '0');
         if (number > INT_MAX) {
             number = INT_MAX;
@@ -169,7 +126,7 @@ KeyCode lookUp(const std::string& sequence, char finalByte)
 void KeyDecoder::feed(unsigned char byte)
 {
     if (held_.empty()) {
-        if (byte == kEscape || continuationCount(byte) > 0) {
+        if (byte == kEscape || text::sequenceLength(byte) > 1) {
             held_.push_back(static_cast<char>(byte));
         } else {
             emitPlain(byte);
@@ -214,14 +171,14 @@ void KeyDecoder::feedSequence(unsigned char byte)
 
 void KeyDecoder::feedCharacter(unsigned char byte)
 {
-    if (!continuesCharacter(held_, byte)) {
+    if (!text::continuesCharacter(held_, byte)) {
         finish();
         feed(byte);
         return;
     }
     held_.push_back(static_cast<char>(byte));
     const auto lead = static_cast<unsigned char>(held_[0]);
-    if (held_.size() == 1 + continuationCount(lead)) {
+    if (held_.size() == text::sequenceLength(lead)) {
         presses_.push_back({std::nullopt, lead, held_});
         held_.clear();
     }

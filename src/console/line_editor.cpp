@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/text.h"
+
 namespace kestro::io {
 
 namespace {
@@ -21,10 +23,10 @@ constexpr int kFirstPrintable = 32;
 constexpr char kEraseToEndOfScreen[] = "\x1b[J";
 
 // U+0080 to U+009F are controls, which some terminals act on: they are not text.
-bool isControlCharacter(const std::string& text)
+bool isC1Control(const std::string& typed)
 {
-    return text.size() == 2 && static_cast<unsigned char>(text[0]) == 0xc2 &&
-           static_cast<unsigned char>(text[1]) < 0xa0;
+    const auto character = text::decode(typed);
+    return character && text::isC1Control(character->codePoint);
 }
 
 std::uint32_t pack(const std::string& text)
@@ -115,7 +117,7 @@ void LineEditor::press(const KeyPress& key)
         }
     } else if (key.code < kFirstPrintable || key.code == kDel) {
         pressControl(key.code);
-    } else if (!isControlCharacter(key.text)) {
+    } else if (!isC1Control(key.text)) {
         line_.insert(line_.begin() + static_cast<std::ptrdiff_t>(cursor_), pack(key.text));
         markDirty(cursor_);
         ++cursor_;
