@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "console/key_decoder.h"
 
 namespace kestro::io {
 
@@ -26,10 +29,9 @@ public:
     // for a console that shows bytes in its code page.
     virtual bool readsUtf8() const = 0;
 
-    // One byte of a key press: not echoed, no Enter needed, typed lines left alone.
-    virtual int readKeyByte() = 0;
-    // The next byte of the same key press (an escape sequence), or kNoByteYet if none follows.
-    virtual int readKeyByteSoon() = 0;
+    // One key press: not echoed, no Enter needed, typed lines left alone; nullopt at the end of
+    // input.
+    virtual std::optional<KeyPress> readKey() = 0;
     // The next byte of typed line input, which arrives a whole line at a time.
     virtual int readLineByte() = 0;
 

@@ -111,10 +111,8 @@ void LineEditor::pressWaitingKeys()
 
 void LineEditor::press(const KeyPress& key)
 {
-    if (key.prefix) {
-        if (*key.prefix == KeyDecoder::kCursorPrefix) {
-            pressCursorKey(key.code);
-        }
+    if (key.name != KeyName::character) {
+        pressNamedKey(key.name);
     } else if (key.code < kFirstPrintable || key.code == kDel) {
         pressControl(key.code);
     } else if (!isC1Control(key.text)) {
@@ -124,34 +122,34 @@ void LineEditor::press(const KeyPress& key)
     }
 }
 
-void LineEditor::pressCursorKey(int code)
+void LineEditor::pressNamedKey(KeyName key)
 {
-    switch (code) {
-    case KeyDecoder::kLeft:
+    switch (key) {
+    case KeyName::left:
         if (cursor_ > 0) {
             --cursor_;
         }
         break;
-    case KeyDecoder::kRight:
+    case KeyName::right:
         if (cursor_ < line_.size()) {
             ++cursor_;
         }
         break;
-    case KeyDecoder::kHome:
+    case KeyName::home:
         cursor_ = 0;
         break;
-    case KeyDecoder::kEnd:
+    case KeyName::end:
         cursor_ = line_.size();
         break;
-    case KeyDecoder::kDelete:
+    case KeyName::deleteKey:
         erase(cursor_, cursor_ + 1);
         break;
-    case KeyDecoder::kUp:
+    case KeyName::up:
         if (historyPosition_ > 0) {
             recall(historyPosition_ - 1);
         }
         break;
-    case KeyDecoder::kDown:
+    case KeyName::down:
         if (historyPosition_ < history_.size()) {
             recall(historyPosition_ + 1);
         }
@@ -175,17 +173,17 @@ void LineEditor::pressControl(int code)
         }
         break;
     case kCtrlA:
-        pressCursorKey(KeyDecoder::kHome);
+        pressNamedKey(KeyName::home);
         break;
     case kCtrlE:
-        pressCursorKey(KeyDecoder::kEnd);
+        pressNamedKey(KeyName::end);
         break;
     case kCtrlD:
         if (line_.empty()) {
             render();
             state_ = State::endOfInput;
         } else {
-            pressCursorKey(KeyDecoder::kDelete);
+            pressNamedKey(KeyName::deleteKey);
         }
         break;
     case kCtrlU:
