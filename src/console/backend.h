@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,11 @@ namespace kestro::io {
 // What a byte read gives back instead of a byte.
 inline constexpr int kEndOfInput = -1;  // the input is closed or drained
 inline constexpr int kNoByteYet = -2;   // nothing followed within a moment
+
+// A backend that gathers its output (the terminal's, the page's) holds it until the program next
+// waits (a read, a pause, the end) or this much has gathered, so a screen or a long run of lines
+// takes a few writes instead of one per line.
+inline constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 
 // What a platform provides to the console: raw output, raw input, time and the end of the
 // process. The console builds the screens' operations on top of it.

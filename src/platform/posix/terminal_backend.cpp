@@ -16,9 +16,6 @@ namespace kestro::io {
 
 namespace {
 
-// Output is held until the program next waits (a read, a pause, the end) or this much has
-// gathered, so a screen or a long run of lines takes a few writes instead of one per line.
-constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 // The width assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
 

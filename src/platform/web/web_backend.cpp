@@ -45,13 +45,6 @@ EM_ASYNC_JS(void, kestro_end_run, (int status), {
 
 namespace kestro::io {
 
-namespace {
-
-// As on a POSIX terminal: output is held until the program waits or this much has gathered.
-constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
-
-}  // namespace
-
 WebBackend::WebBackend() = default;
 
 void WebBackend::write(std::string_view text)
