@@ -96,6 +96,16 @@ TEST(TypedReader, EachLineIsEditedAnewAndRecallsTheOneBefore)
     EXPECT_EQ(takeWholeLine(reader), "123\n");
 }
 
+// Keys no row names, whose last byte is a cursor key's PC scan code (G Home, K Left, M Right,
+// O End), move nothing; nor do keys named but not editing keys.
+TEST(TypedReader, KeysThatAreNoEditingKeysMoveNothing)
+{
+    ScriptedTyping typing({"abc" + kLeft + "\x1b[G\x1b[K\x1b[M\x1b[O" "\x1b[2~\x1b[5~\x1bOP" "X" + kEnter});
+    TypedReader reader(typing);
+    ASSERT_TRUE(reader.editLine(0, 80));
+    EXPECT_EQ(reader.line(), "abXc\n");
+}
+
 // The echo of a line begun after a prompt, wrapped at the terminal's width, on the screen.
 TEST(TypedReader, EditsFromTheColumnGiven)
 {
