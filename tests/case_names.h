@@ -27,7 +27,8 @@ auto operator<<(std::ostream& out, const Case& namedCase) -> decltype(out << nam
 }  // namespace kestro::testing
 
 // GoogleTest finds the printer by the case's own namespace, and the tables live in the unnamed
-// namespaces of the test files (in these two namespaces), where it is declared too.
+// namespaces of the test files, where it is declared too: a test file in a namespace not named
+// here adds it.
 namespace kestro::testing {
 namespace {
 using kestro::testing::operator<<;
@@ -38,3 +39,8 @@ namespace {
 using kestro::testing::operator<<;
 }  // namespace
 }  // namespace kestro::io
+namespace kestro::io::text {
+namespace {
+using kestro::testing::operator<<;
+}  // namespace
+}  // namespace kestro::io::text

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
+#include "console/text.h"
+
 namespace kestro::io {
 
 namespace {
 
 constexpr char kEscapeByte = '\x1b';
 constexpr int kTabStop = 8;
-constexpr int kLongestCharacter = 4;  // bytes of one UTF-8 character
-
-bool isContinuationByte(unsigned char byte)
-{
-    return (byte & 0xc0) == 0x80;
-}
 
 }  // namespace
 
@@ -59,7 +55,7 @@ void ScreenRecord::write(std::string_view text)
             column_ = std::max(0, column_ - 1);
         } else if (c == '\t') {
             column_ = (column_ / kTabStop + 1) * kTabStop;
-        } else if (byte >= 0x20 && byte != 0x7f && !isContinuationByte(byte)) {
+        } else if (byte >= 0x20 && byte != 0x7f && !text::isContinuation(byte)) {
             ++column_;
         }
     }
@@ -78,8 +74,8 @@ void ScreenRecord::dropOldest()
     if (lineEnd != std::string::npos && lineEnd + 1 + 2 * kLimit >= text_.size()) {
         cut = lineEnd + 1;
     } else {
-        for (int back = 1; back < kLongestCharacter && isContinuationByte(static_cast<unsigned char>(text_[cut]));
-             ++back) {
+        for (std::size_t back = 1;
+             back < text::kLongestCharacter && text::isContinuation(static_cast<unsigned char>(text_[cut])); ++back) {
             --cut;
         }
     }

@@ -10,16 +10,12 @@
 #include <unistd.h>
 
 #include "console/ansi_sequences.h"
-#include "console/key_decoder.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace kestro::io {
 
 namespace {
 
-// Output is held until the program next waits (a read, a pause, the end) or this much has
-// gathered, so a screen or a long run of lines takes a few writes instead of one per line.
-constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 // The width assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
 
@@ -173,9 +169,8 @@ void TerminalBackend::takeSignals()
         terminal_mode::resume();
         showAgain();
     }
-    if (events.resized && editing_) {
-        editor_.resize(echoColumns());
-        showEcho(editor_.takeEcho());
+    if (events.resized && typed_.editing()) {
+        typed_.resize(echoColumns());
     }
 }
 
@@ -184,10 +179,7 @@ void TerminalBackend::showAgain()
     if (outputIsTerminal_) {
         pending_.assign(kEnterOwnScreen).append(kClearScreen).append(screen_.repaint());
     }
-    if (editing_) {
-        editor_.redraw();
-        showEcho(editor_.takeEcho());
-    }
+    typed_.redraw();
 }
 
 void TerminalBackend::showEcho(const std::string& bytes)
@@ -287,14 +279,9 @@ int TerminalBackend::waitForTypedByte(int timeoutMs)
     return static_cast<unsigned char>(input_[inputStart_++]);
 }
 
-int TerminalBackend::readKeyByte()
+std::optional<KeyPress> TerminalBackend::readKey()
 {
-    return waitForTypedByte(-1);
-}
-
-int TerminalBackend::readKeyByteSoon()
-{
-    return waitForTypedByte(KeyDecoder::kSequenceGapMs);
+    return typed_.readKey();
 }
 
 int TerminalBackend::takeTypedByte()
@@ -305,18 +292,11 @@ int TerminalBackend::takeTypedByte()
 bool TerminalBackend::editLine()
 {
     const int columns = echoColumns();
-    editor_.begin(echoToOutput_ ? screen_.column() % columns : 0, columns);
-    editing_ = true;
-    const bool finished = editTypedLine(editor_, *this);
-    editing_ = false;
-    if (!finished) {
-        inputEnded_ = true;  // Ctrl-D on an empty line, or the terminal gone
+    if (!typed_.editLine(echoToOutput_ ? screen_.column() % columns : 0, columns)) {
         return false;
     }
-    line_ = editor_.takeLine();
-    lineTaken_ = 0;
     if (echoToOutput_) {
-        screen_.write(line_);  // the line as it now stands on the screen
+        screen_.write(typed_.line());  // the line as it now stands on the screen
     }
     return true;
 }
@@ -326,10 +306,10 @@ int TerminalBackend::readLineByte()
     if (!inputIsTerminal_) {
         return waitForTypedByte(-1);
     }
-    if (lineTaken_ == line_.size() && !editLine()) {
+    if (!typed_.lineInHand() && !editLine()) {
         return kEndOfInput;
     }
-    return static_cast<unsigned char>(line_[lineTaken_++]);
+    return typed_.takeLineByte();
 }
 
 void TerminalBackend::pause(int milliseconds)
