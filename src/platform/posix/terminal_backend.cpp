@@ -23,6 +23,23 @@ constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 // The width assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
 
+// What standard output is sent besides the game's text. A terminal gets the game's own screen
+// with its clears and the repaint after a stop, and colours unless NO_COLOR is set to a non-empty
+// value (the convention users set to turn colours off); a file or a pipe gets the text alone.
+struct OutputFeatures {
+    bool ownScreen = false;
+    bool colours = false;
+};
+
+OutputFeatures outputFeatures()
+{
+    OutputFeatures features;
+    features.ownScreen = isatty(STDOUT_FILENO) != 0;
+    const char* noColour = std::getenv("NO_COLOR");
+    features.colours = features.ownScreen && (noColour == nullptr || noColour[0] == '\0');
+    return features;
+}
+
 bool nothingYet(int error)
 {
     return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
@@ -98,17 +115,23 @@ int millisecondsUntil(const struct timespec& deadline)
 
 }  // namespace
 
-TerminalBackend::TerminalBackend()
-    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0)
+TerminalBackend::TerminalBackend() : inputIsTerminal_(isatty(STDIN_FILENO) != 0)
 {
+    const OutputFeatures output = outputFeatures();
+    outputIsTerminal_ = output.ownScreen;
+    colours_ = output.colours;
     echoToOutput_ = inputIsTerminal_ && outputIsTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (inputIsTerminal_ && !echoToOutput_) {
         echoFd_ = openEchoTerminal(ownsEchoFd_);
     }
     std::string leaving;
+    if (colours_) {
+        leaving.append(kDefaultColours);
+    }
     if (outputIsTerminal_) {
-        leaving.append(kDefaultColours).append(kLeaveOwnScreen);
+        leaving.append(kLeaveOwnScreen);
         pending_.append(kEnterOwnScreen);
+        screen_.setWidth(outputColumns());
     }
     terminal_mode::takeOver(leaving);
 }
@@ -173,6 +196,9 @@ void TerminalBackend::takeSignals()
         terminal_mode::resume();
         showAgain();
     }
+    if (events.resized) {
+        screen_.setWidth(outputColumns());
+    }
     if (events.resized && editing_) {
         editor_.resize(echoColumns());
         showEcho(editor_.takeEcho());
@@ -212,6 +238,12 @@ int TerminalBackend::echoColumns() const
     return columns > 0 ? columns : kDefaultColumns;
 }
 
+int TerminalBackend::outputColumns() const
+{
+    const int columns = terminal_mode::columns(STDOUT_FILENO);
+    return columns > 0 ? columns : kDefaultColumns;
+}
+
 void TerminalBackend::bell()
 {
     write("\a");
@@ -219,7 +251,7 @@ void TerminalBackend::bell()
 
 void TerminalBackend::setAttribute(int attribute)
 {
-    if (!outputIsTerminal_) {
+    if (!colours_) {
         return;
     }
     const std::string sequence = sgrForAttribute(attribute);
@@ -313,11 +345,12 @@ bool TerminalBackend::editLine()
         inputEnded_ = true;  // Ctrl-D on an empty line, or the terminal gone
         return false;
     }
+    if (echoToOutput_) {
+        // The line as it now stands on the screen, which is not always as typed.
+        screen_.write(editor_.shownLine() + '\n');
+    }
     line_ = editor_.takeLine();
     lineTaken_ = 0;
-    if (echoToOutput_) {
-        screen_.write(line_);  // the line as it now stands on the screen
-    }
     return true;
 }
 
