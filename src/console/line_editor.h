@@ -82,7 +82,7 @@ private:
 
     void pressWaitingKeys();
     void press(const KeyPress& key);
-    void pressCursorKey(int code);
+    void pressNamedKey(KeyName key);
     void pressControl(int code);
     void erase(std::size_t from, std::size_t to);
     void recall(std::size_t position);

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "console/text.h"
+
 namespace kestro::io {
 
 namespace {
 
 constexpr char kEscapeByte = '\x1b';
 constexpr int kTabStop = 8;
-
-bool isContinuationByte(unsigned char byte)
-{
-    return (byte & 0xc0) == 0x80;
-}
 
 }  // namespace
 
@@ -31,7 +28,7 @@ void ScreenRecord::Cursor::advance(char c)
         column = std::max(0, column - 1);
     } else if (c == '\t') {
         column = (column / kTabStop + 1) * kTabStop;
-    } else if (byte >= 0x20 && byte != 0x7f && !isContinuationByte(byte)) {
+    } else if (byte >= 0x20 && byte != 0x7f && !text::isContinuation(byte)) {
         ++column;
     }
 }
@@ -90,7 +87,7 @@ void ScreenRecord::dropOldest()
     } lineStart, rowStart, characterStart;
     Cursor cursor = start_;
     for (std::size_t at = 0;; ++at) {
-        if (at >= oldest && !isContinuationByte(static_cast<unsigned char>(text_[at]))) {
+        if (at >= oldest && !text::isContinuation(static_cast<unsigned char>(text_[at]))) {
             characterStart = {at, cursor};
             if (cursor.escape == Escape::none && cursor.column % width_ == 0) {
                 rowStart = {at, cursor};

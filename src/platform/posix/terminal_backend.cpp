@@ -10,16 +10,12 @@
 #include <unistd.h>
 
 #include "console/ansi_sequences.h"
-#include "console/key_decoder.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace kestro::io {
 
 namespace {
 
-// Output is held until the program next waits (a read, a pause, the end) or this much has
-// gathered, so a screen or a long run of lines takes a few writes instead of one per line.
-constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 // The width assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
 
@@ -199,9 +195,8 @@ void TerminalBackend::takeSignals()
     if (events.resized) {
         screen_.setWidth(outputColumns());
     }
-    if (events.resized && editing_) {
-        editor_.resize(echoColumns());
-        showEcho(editor_.takeEcho());
+    if (events.resized && typed_.editing()) {
+        typed_.resize(echoColumns());
     }
 }
 
@@ -210,10 +205,7 @@ void TerminalBackend::showAgain()
     if (outputIsTerminal_) {
         pending_.assign(kEnterOwnScreen).append(kClearScreen).append(screen_.repaint());
     }
-    if (editing_) {
-        editor_.redraw();
-        showEcho(editor_.takeEcho());
-    }
+    typed_.redraw();
 }
 
 void TerminalBackend::showEcho(const std::string& bytes)
@@ -319,14 +311,9 @@ int TerminalBackend::waitForTypedByte(int timeoutMs)
     return static_cast<unsigned char>(input_[inputStart_++]);
 }
 
-int TerminalBackend::readKeyByte()
+std::optional<KeyPress> TerminalBackend::readKey()
 {
-    return waitForTypedByte(-1);
-}
-
-int TerminalBackend::readKeyByteSoon()
-{
-    return waitForTypedByte(KeyDecoder::kSequenceGapMs);
+    return typed_.readKey();
 }
 
 int TerminalBackend::takeTypedByte()
@@ -337,20 +324,13 @@ int TerminalBackend::takeTypedByte()
 bool TerminalBackend::editLine()
 {
     const int columns = echoColumns();
-    editor_.begin(echoToOutput_ ? screen_.column() % columns : 0, columns);
-    editing_ = true;
-    const bool finished = editTypedLine(editor_, *this);
-    editing_ = false;
-    if (!finished) {
-        inputEnded_ = true;  // Ctrl-D on an empty line, or the terminal gone
+    if (!typed_.editLine(echoToOutput_ ? screen_.column() % columns : 0, columns)) {
         return false;
     }
     if (echoToOutput_) {
         // The line as it now stands on the screen, which is not always as typed.
-        screen_.write(editor_.shownLine() + '\n');
+        screen_.write(typed_.shownLine() + '\n');
     }
-    line_ = editor_.takeLine();
-    lineTaken_ = 0;
     return true;
 }
 
@@ -359,10 +339,10 @@ int TerminalBackend::readLineByte()
     if (!inputIsTerminal_) {
         return waitForTypedByte(-1);
     }
-    if (lineTaken_ == line_.size() && !editLine()) {
+    if (!typed_.lineInHand() && !editLine()) {
         return kEndOfInput;
     }
-    return static_cast<unsigned char>(line_[lineTaken_++]);
+    return typed_.takeLineByte();
 }
 
 void TerminalBackend::pause(int milliseconds)
