@@ -29,6 +29,11 @@ auto operator<<(std::ostream& out, const Case& namedCase) -> decltype(out << nam
 // GoogleTest finds the printer by the case's own namespace, and the tables live in the unnamed
 // namespaces of the test files, where it is declared too: a test file in a namespace not named
 // here adds it.
+namespace kestro {
+namespace {
+using kestro::testing::operator<<;
+}  // namespace
+}  // namespace kestro
 namespace kestro::testing {
 namespace {
 using kestro::testing::operator<<;

@@ -280,6 +280,16 @@ std::string LineEditor::takeLine()
     return line;
 }
 
+std::string LineEditor::shownLine() const
+{
+    std::string shown;
+    shown.reserve(line_.size());
+    for (const Character character : line_) {
+        appendShown(shown, character);
+    }
+    return shown;
+}
+
 std::string LineEditor::takeEcho()
 {
     if (state_ == State::editing) {

@@ -62,6 +62,8 @@ public:
     // to the line's end and a line end (none when the line ends in the last column: the cursor
     // already stands at the start of the next row).
     std::string takeLine();
+    // Once finished, until the next begin(): the line as its echo shows it, without the line end.
+    std::string shownLine() const;
 
     // The bytes to write to the terminal to show what happened since the last call.
     std::string takeEcho();

@@ -31,6 +31,8 @@ public:
     bool editLine(int startColumn, int width);
     // The line last edited, with its line end.
     const std::string& line() const { return line_; }
+    // The line last edited as its echo showed it (not always as typed), without its line end.
+    std::string shownLine() const { return editor_.shownLine(); }
     // The next byte of the line in hand, or kEndOfInput if none is left.
     int takeLineByte();
 

@@ -19,6 +19,23 @@ namespace {
 // The width assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
 
+// What standard output is sent besides the game's text. A terminal gets the game's own screen
+// with its clears and the repaint after a stop, and colours unless NO_COLOR is set to a non-empty
+// value (the convention users set to turn colours off); a file or a pipe gets the text alone.
+struct OutputFeatures {
+    bool ownScreen = false;
+    bool colours = false;
+};
+
+OutputFeatures outputFeatures()
+{
+    OutputFeatures features;
+    features.ownScreen = isatty(STDOUT_FILENO) != 0;
+    const char* noColour = std::getenv("NO_COLOR");
+    features.colours = features.ownScreen && (noColour == nullptr || noColour[0] == '\0');
+    return features;
+}
+
 bool nothingYet(int error)
 {
     return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
@@ -94,17 +111,23 @@ int millisecondsUntil(const struct timespec& deadline)
 
 }  // namespace
 
-TerminalBackend::TerminalBackend()
-    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0)
+TerminalBackend::TerminalBackend() : inputIsTerminal_(isatty(STDIN_FILENO) != 0)
 {
+    const OutputFeatures output = outputFeatures();
+    outputIsTerminal_ = output.ownScreen;
+    colours_ = output.colours;
     echoToOutput_ = inputIsTerminal_ && outputIsTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (inputIsTerminal_ && !echoToOutput_) {
         echoFd_ = openEchoTerminal(ownsEchoFd_);
     }
     std::string leaving;
+    if (colours_) {
+        leaving.append(kDefaultColours);
+    }
     if (outputIsTerminal_) {
-        leaving.append(kDefaultColours).append(kLeaveOwnScreen);
+        leaving.append(kLeaveOwnScreen);
         pending_.append(kEnterOwnScreen);
+        screen_.setWidth(outputColumns());
     }
     terminal_mode::takeOver(leaving);
 }
@@ -169,6 +192,9 @@ void TerminalBackend::takeSignals()
         terminal_mode::resume();
         showAgain();
     }
+    if (events.resized) {
+        screen_.setWidth(outputColumns());
+    }
     if (events.resized && typed_.editing()) {
         typed_.resize(echoColumns());
     }
@@ -204,6 +230,12 @@ int TerminalBackend::echoColumns() const
     return columns > 0 ? columns : kDefaultColumns;
 }
 
+int TerminalBackend::outputColumns() const
+{
+    const int columns = terminal_mode::columns(STDOUT_FILENO);
+    return columns > 0 ? columns : kDefaultColumns;
+}
+
 void TerminalBackend::bell()
 {
     write("\a");
@@ -211,7 +243,7 @@ void TerminalBackend::bell()
 
 void TerminalBackend::setAttribute(int attribute)
 {
-    if (!outputIsTerminal_) {
+    if (!colours_) {
         return;
     }
     const std::string sequence = sgrForAttribute(attribute);
@@ -296,7 +328,8 @@ bool TerminalBackend::editLine()
         return false;
     }
     if (echoToOutput_) {
-        screen_.write(typed_.line());  // the line as it now stands on the screen
+        // The line as it now stands on the screen, which is not always as typed.
+        screen_.write(typed_.shownLine() + '\n');
     }
     return true;
 }

@@ -13,14 +13,14 @@
 namespace kestro::io {
 
 // The console on a POSIX terminal, as full-screen terminal programs use it. When standard output
-// is a terminal the game runs on the terminal's own screen for such programs, in ANSI colours,
-// and leaves it with the colours reset on every way out; otherwise colours and clears write
-// nothing. When standard input is a terminal it stays in key mode for the whole run, so nothing
-// typed shows until a read takes it: a key read shows nothing, and a line read is edited by a
-// TypedReader's line editor, which echoes to the terminal the keys come from. Both channels take
-// their bytes from one buffer, and a line read never takes what was typed after its line end.
-// When standard input is not a terminal, keys and lines are taken in turn from the one byte
-// stream, so a piped script plays like typing.
+// is a terminal the game runs on the terminal's own screen for such programs, in ANSI colours
+// (none where NO_COLOR is set), and leaves it with the colours reset on every way out; otherwise
+// colours and clears write nothing. When standard input is a terminal it stays in key mode for
+// the whole run, so nothing typed shows until a read takes it: a key read shows nothing, and a
+// line read is edited by a TypedReader's line editor, which echoes to the terminal the keys come
+// from. Both channels take their bytes from one buffer, and a line read never takes what was
+// typed after its line end. When standard input is not a terminal, keys and lines are taken in
+// turn from the one byte stream, so a piped script plays like typing.
 class TerminalBackend final : public Backend, private TypedInput {
 public:
     TerminalBackend();
@@ -47,6 +47,7 @@ private:
     void send(std::string_view bytes);
     void sendPending();
     int echoColumns() const;
+    int outputColumns() const;
 
     // Waits for input for at most timeoutMs (forever if negative); false if none came in time.
     bool waitForInput(int timeoutMs);
@@ -60,7 +61,8 @@ private:
     bool editLine();
 
     bool inputIsTerminal_;
-    bool outputIsTerminal_;
+    bool outputIsTerminal_ = false;  // the game's own screen, its clears and the repaint
+    bool colours_ = false;
     bool echoToOutput_ = false;  // standard input and output are the same terminal
     int echoFd_ = -1;            // else the terminal of standard input, opened for the echo
     bool ownsEchoFd_ = false;
