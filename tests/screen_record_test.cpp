@@ -175,8 +175,8 @@ std::size_t rowStartBefore(std::size_t size, std::size_t lineStart, std::size_t 
 
 const std::string kGuessLine = "guess:\n" + digits(200001);
 const std::string kPromptAndGuess = "Your guess: " + digits(200001);
-const std::string kEuros = repeated("\xe2\x82\xac", 3 * 100000);
-const std::string kBoldEvery4 = repeated("ab\x1b[1mcd", 8 * 30000);
+const std::string kEuros = repeated("\xe2\x82\xac", std::size_t{3} * 100000);
+const std::string kBoldEvery4 = repeated("ab\x1b[1mcd", std::size_t{8} * 30000);
 
 std::vector<std::pair<int, std::string>> widthChanged()
 {
