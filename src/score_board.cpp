@@ -29,6 +29,14 @@ void hintScreen(MainState& state)
     console().clearScreen();
 }
 
+// Another copy of the program kept the file to itself for all of the wait.
+void showBusy()
+{
+    console().writeLine("Plik wynikow jest zajety|The score file is busy");
+    console().pause(2000);
+    console().clearScreen();
+}
+
 void showNotFound()
 {
     console().write(" Program nie odnalazl pliku lub brak wynikow|Program doesn't find file or no results");
@@ -66,8 +74,11 @@ void answer(MainState& state)
     } else if (state.remov == kAccessDigit) {
         hintScreen(state);
     } else if (state.remov == 1) {
-        score_file::remove();
-        console().clearScreen();
+        if (score_file::remove() == score_file::Outcome::busy) {
+            showBusy();
+        } else {
+            console().clearScreen();
+        }
     } else {
         console().writeLine("Nie ma takiej opcji w menu|There is no such options in menu;");
         console().pause(2000);
@@ -81,12 +92,16 @@ void scoreBoard(MainState& state)
 {
     console().bell();
     console().clearScreen();
-    const std::optional<score_file::Lines> lines = score_file::readFirstLines(state.file);
-    if (!lines) {
+    const score_file::FirstLines found = score_file::readFirstLines(state.file);
+    if (found.outcome == score_file::Outcome::busy) {
+        showBusy();
+        return;
+    }
+    if (!found.lines) {
         showNotFound();
         return;
     }
-    showBoard(*lines);
+    showBoard(*found.lines);
     answer(state);
 }
 

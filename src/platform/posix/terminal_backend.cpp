@@ -74,16 +74,32 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
+constexpr long long kNanosecondsPerSecond = 1000000000LL;
+
+struct timespec monotonicNow()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+long long nanosecondsSince(const struct timespec& start)
+{
+    const struct timespec now = monotonicNow();
+    return (static_cast<long long>(now.tv_sec) - start.tv_sec) * kNanosecondsPerSecond + (now.tv_nsec - start.tv_nsec);
+}
+
+void addNanoseconds(struct timespec& time, long long nanoseconds)
+{
+    const long long total = static_cast<long long>(time.tv_nsec) + nanoseconds % kNanosecondsPerSecond;
+    time.tv_sec += static_cast<time_t>(nanoseconds / kNanosecondsPerSecond + total / kNanosecondsPerSecond);
+    time.tv_nsec = static_cast<long>(total % kNanosecondsPerSecond);
+}
+
 struct timespec deadlineIn(int milliseconds)
 {
-    struct timespec deadline {};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
+    struct timespec deadline = monotonicNow();
+    addNanoseconds(deadline, static_cast<long long>(milliseconds) * 1000000LL);
     return deadline;
 }
 
@@ -165,7 +181,9 @@ void TerminalBackend::takeSignals()
         } else {
             sendPending();
         }
+        const struct timespec stopped = monotonicNow();
         terminal_mode::stop();
+        stoppedNs_ += nanosecondsSince(stopped);
         const terminal_mode::Events meanwhile = terminal_mode::takeEvents();
         events.resized = events.resized || meanwhile.resized;
         showAgain();
@@ -335,9 +353,13 @@ int TerminalBackend::readLineByte()
 void TerminalBackend::pause(int milliseconds)
 {
     flush();
-    const struct timespec deadline = deadlineIn(milliseconds);
+    struct timespec deadline = deadlineIn(milliseconds);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-        flush();  // a stop, continue or resize came meanwhile
+        // A stop, continue or resize came meanwhile. The time stopped is no part of the pause:
+        // after fg, the screen stays for the rest of it.
+        const long long stoppedBefore = stoppedNs_;
+        flush();
+        addNanoseconds(deadline, stoppedNs_ - stoppedBefore);
     }
 }
 
