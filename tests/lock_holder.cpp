@@ -58,8 +58,10 @@ LockHolder::LockHolder(const std::string& path, Kind kind)
         if (write(ready[1], &held, 1) != 1) {
             _exit(1);
         }
-        char none = 0;
-        while (read(hold[0], &none, 1) < 0 && errno == EINTR) {
+        // Told to let go by a byte, or by the end of the pipe if the test is gone: other
+        // processes forked meanwhile may hold copies of its writing end.
+        char letGo = 0;
+        while (read(hold[0], &letGo, 1) < 0 && errno == EINTR) {
         }
         _exit(0);
     }
@@ -85,6 +87,9 @@ LockHolder::~LockHolder()
 void LockHolder::letGo()
 {
     if (hold_ >= 0) {
+        const char letGo = 'g';
+        while (write(hold_, &letGo, 1) < 0 && errno == EINTR) {
+        }
         close(hold_);
         hold_ = -1;
         waitFor(holder_);
