@@ -8,6 +8,7 @@
 
 #include "platform/posix/terminal_backend.h"
 
+// NOLINTNEXTLINE(bugprone-exception-escape): ending by an escaping exception is its job
 int main(int argc, char** argv)
 {
     kestro::io::TerminalBackend backend;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -44,6 +45,27 @@ char stateOf(pid_t process)
     }
     const std::size_t state = line.rfind(')') + 2;
     return state < line.size() ? line[state] : '\0';
+}
+
+// The system call a process is blocked in, or -1.
+long blockedIn(pid_t process)
+{
+    std::ifstream syscall("/proc/" + std::to_string(process) + "/syscall");
+    long number = -1;
+    return syscall >> number ? number : -1;
+}
+
+// Whether a process waits in the kernel for input or for a pause to end, and so has seen to the
+// signals that came before: a Ctrl-Z typed now is taken at once.
+bool waiting(pid_t process)
+{
+    const long number = blockedIn(process);
+#ifdef SYS_poll
+    if (number == SYS_poll) {
+        return true;
+    }
+#endif
+    return number == SYS_ppoll || number == SYS_read || number == SYS_pselect6;
 }
 
 bool ended(pid_t process)
@@ -102,6 +124,7 @@ TEST_P(EndingSignalWhileStopped, EndsTheGameAtOnceLeavingTheTerminalAlone)
     const pid_t game = shell.gamePid();
     ASSERT_GT(game, 0) << shell.game.output();
     ASSERT_TRUE(shell.game.waitFor(onTerminal(kMainMenu), 10s)) << shell.game.output();
+    ASSERT_TRUE(shell.game.waitUntil([&] { return waiting(game); }, 5s));
     shell.game.send("\x1a");
     auto stopped = shell.game.waitFor("stopped\r\n", 10s);
     ASSERT_TRUE(stopped) << shell.game.output();
@@ -162,6 +185,7 @@ TEST_P(ContinuedInTheBackground, NeverDrawsAndGoesOnAfterFg)
     const pid_t game = shell.gamePid();
     ASSERT_GT(game, 0) << shell.game.output();
     ASSERT_TRUE(shell.game.waitFor(onTerminal(background.stopAt), 10s)) << shell.game.output();
+    ASSERT_TRUE(shell.game.waitUntil([&] { return waiting(game); }, 5s));
     shell.game.send("\x1a");
     const auto stopped = shell.game.waitFor("stopped\r\n", 10s);
     ASSERT_TRUE(stopped) << shell.game.output();
@@ -222,7 +246,7 @@ TEST(CtrlZ, ASecondTimeStopsAndRestoresExactlyAsTheFirst)
         screens += kUserScreen;
         ASSERT_TRUE(waitForScreen(at.game, kTerminal, screens, *at.menuEnd)) << at.game.output().substr(*at.menuEnd);
         at.game.signal(SIGCONT);
-        screens += kOwnScreen + kClearMark + kMainMenu;
+        screens.append(kOwnScreen).append(kClearMark).append(kMainMenu);
         ASSERT_TRUE(waitForScreen(at.game, kTerminal, screens, *at.menuEnd)) << at.game.output().substr(*at.menuEnd);
         ASSERT_TRUE(at.game.waitUntilReading(5s));
         EXPECT_TRUE(at.game.inKeyMode()) << "time " << time;
@@ -230,6 +254,37 @@ TEST(CtrlZ, ASecondTimeStopsAndRestoresExactlyAsTheFirst)
     at.game.send("3");
     EXPECT_TRUE(exitedWithZero(at.game.waitForExit(10s)));
     EXPECT_TRUE(waitForScreen(at.game, kTerminal, screens + kClearMark + kFarewell + kUserScreen, *at.menuEnd));
+}
+
+// Ctrl-Z typed while the game waits for a slow terminal to take its output (here inf's fifteen
+// thousand lines, which the terminal is not read for meanwhile): the game stops as soon as that
+// output is out, though it is waiting for a key by then.
+TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
+{
+    AtTheMenu at;
+    ASSERT_TRUE(at.menuEnd) << at.game.output();
+    at.game.send("#");
+    ASSERT_TRUE(at.game.waitFor(onTerminal("\a" + kClearMark), 5s, *at.menuEnd));
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    at.game.send("7\r");
+    ASSERT_TRUE(at.game.waitFor("Enter command", 10s, *at.menuEnd));
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    const std::size_t before = at.game.output().size();
+    at.game.send("inf\r");
+    // Not read meanwhile, the terminal fills and the game waits in a write.
+    const auto deadline = Clock::now() + 10s;
+    while (blockedIn(at.game.pid()) != SYS_write && Clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(blockedIn(at.game.pid()), SYS_write);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(blockedIn(at.game.pid()), SYS_write);
+    at.game.send("\x1a");
+    EXPECT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s)) << "not stopped";
+    ASSERT_TRUE(at.game.waitFor(onTerminal(kClearMark + kMainMenu + kUserScreen), 10s, before))
+        << at.game.output().substr(at.game.output().size() - 200);
+    at.game.signal(SIGCONT);
+    EXPECT_TRUE(at.game.waitFor(onTerminal(kUserScreen + kOwnScreen + kClearMark + kMainMenu), 10s, before));
 }
 
 // SIGSTOP cannot be caught, so the game gives nothing back; the shell then puts its own settings

@@ -200,7 +200,7 @@ TEST(PipeNamedScoreTxt, IsLeftAloneByAWin)
     ASSERT_TRUE(from) << game.output();
     const auto secret = startGameKnowingTheSecret(game, englishEasy(), kPipe, *from);
     ASSERT_TRUE(secret) << game.output().substr(*from);
-    game.send(std::to_string(*secret) + "\n\n" + std::string(100 * 1024, 'n') + "\n\n");
+    game.send(std::to_string(*secret) + "\n\n" + std::string(std::size_t{100} * 1024, 'n') + "\n\n");
     EXPECT_TRUE(game.waitFor(piped(kClearMark + kMainMenu), 10s, *from)) << "held up";
     EXPECT_TRUE(fs::is_fifo(path));
 }

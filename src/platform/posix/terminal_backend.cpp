@@ -260,7 +260,7 @@ bool TerminalBackend::waitForInput(int timeoutMs)
     input.fd = STDIN_FILENO;
     input.events = POLLIN;
     for (;;) {
-        const int ready = poll(&input, 1, timeoutMs < 0 ? -1 : millisecondsUntil(deadline));
+        const int ready = terminal_mode::waitFor(&input, 1, timeoutMs < 0 ? -1 : millisecondsUntil(deadline));
         if (ready >= 0 || errno != EINTR) {
             return ready != 0;
         }
@@ -272,8 +272,8 @@ bool TerminalBackend::fillInput(int timeoutMs)
 {
     flush();
     while (!inputEnded_) {
-        // A read with no time limit just blocks: one call less on the way from a key to its screen.
-        if (timeoutMs >= 0 && !waitForInput(timeoutMs)) {
+        // Waited for first, where Ctrl-Z and the rest come in.
+        if (!waitForInput(timeoutMs)) {
             return false;
         }
         const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
@@ -285,10 +285,7 @@ bool TerminalBackend::fillInput(int timeoutMs)
         if (got < 0 && errno == EINTR) {
             flush();  // a stop, continue or resize came meanwhile
         } else if (got < 0 && nothingYet(errno)) {
-            // Input that never blocks: wait for it here (a timed read waits at the top).
-            if (timeoutMs < 0) {
-                waitForInput(-1);
-            }
+            // Input that never blocks: waited for again at the top.
         } else {
             // Closed, drained or hung up: all the same to the game.
             inputEnded_ = true;
@@ -354,7 +351,7 @@ void TerminalBackend::pause(int milliseconds)
 {
     flush();
     struct timespec deadline = deadlineIn(milliseconds);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    while (!terminal_mode::sleepUntil(deadline)) {
         // A stop, continue or resize came meanwhile. The time stopped is no part of the pause:
         // after fg, the screen stays for the rest of it.
         const long long stoppedBefore = stoppedNs_;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,6 +58,10 @@ int foregroundTerminal = -1;
 bool backgroundAllowed = false;
 
 std::terminate_handler previousTerminate = nullptr;
+
+// The signal mask of the waits: the program's own, with the signals it sees to let in.
+sigset_t waitMask;
+bool haveWaitMask = false;
 
 volatile std::sig_atomic_t stopAsked = 0;
 volatile std::sig_atomic_t continued = 0;
@@ -213,6 +218,7 @@ bool stopBy(int signalNumber)
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signalNumber);
+    sigaddset(&only, SIGCONT);  // its handler tells that the program was stopped
     sigset_t previousMask;
     continued = 0;
     sigprocmask(SIG_UNBLOCK, &only, &previousMask);
@@ -302,6 +308,13 @@ void takeOver(std::string_view leaving)
     }
     install(SIGCONT, onContinueSignal, 0);
     install(SIGWINCH, onResizeSignal, 0);
+    sigset_t seenTo;
+    sigemptyset(&seenTo);
+    for (const int signalNumber : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        sigaddset(&seenTo, signalNumber);
+    }
+    sigprocmask(SIG_BLOCK, &seenTo, &waitMask);
+    haveWaitMask = true;
     previousTerminate = std::set_terminate(onTerminate);
     takenOver = 1;
     takeTerminal();
@@ -330,6 +343,38 @@ void stop()
 void resume()
 {
     takeTerminal();
+}
+
+int waitFor(struct pollfd* fds, int count, int timeoutMs)
+{
+    struct timespec timeout {};
+    timeout.tv_sec = timeoutMs / 1000;
+    timeout.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L;
+    return ppoll(fds, static_cast<nfds_t>(count), timeoutMs < 0 ? nullptr : &timeout,
+                 haveWaitMask ? &waitMask : nullptr);
+}
+
+bool sleepUntil(const struct timespec& deadline)
+{
+    constexpr long kNanosecondsPerSecond = 1000000000L;
+    for (;;) {
+        struct timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        struct timespec left {};
+        left.tv_sec = deadline.tv_sec - now.tv_sec;
+        left.tv_nsec = deadline.tv_nsec - now.tv_nsec;
+        if (left.tv_nsec < 0) {
+            left.tv_sec -= 1;
+            left.tv_nsec += kNanosecondsPerSecond;
+        }
+        if (left.tv_sec < 0) {
+            return true;
+        }
+        // pselect, not ppoll: what waits for nothing but time is no wait for input.
+        if (pselect(0, nullptr, nullptr, nullptr, &left, haveWaitMask ? &waitMask : nullptr) < 0 && errno == EINTR) {
+            return false;
+        }
+    }
 }
 
 int columns(int fd)

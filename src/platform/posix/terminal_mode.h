@@ -1,6 +1,8 @@
 #pragma once
 
 #include <csignal>
+#include <ctime>
+#include <poll.h>
 #include <string_view>
 
 namespace kestro::io::terminal_mode {
@@ -34,6 +36,16 @@ struct Events {
     bool resized = false;     // SIGWINCH
 };
 Events takeEvents();
+
+// The program waits only through these two, which let the signals it sees to (Ctrl-Z, the
+// continue, a resize) in for the wait alone: kept out at all other times, one that comes
+// meanwhile waits for the next wait and ends it at once, so none is missed for coming just
+// before a wait begins.
+// poll() on fds for at most timeoutMs (forever if negative): its result, -1 with EINTR when a
+// signal came.
+int waitFor(struct pollfd* fds, int count, int timeoutMs);
+// Sleeps until deadline (CLOCK_MONOTONIC); false if a signal came first.
+bool sleepUntil(const struct timespec& deadline);
 
 // Stops the program as Ctrl-Z asked: leaves as on the way out and stops with the default action
 // of SIGTSTP; once continued in the foreground, the handler and signal mask it had are put back
