@@ -94,6 +94,9 @@ inline const std::string kQuestion = R"(7---------------------------------.
 ===== ==================eggs!======
 )";
 
+// The board's message when another copy kept the score file to itself too long.
+inline const std::string kBoardBusy = "Plik wynikow jest zajety|The score file is busy\n";
+
 inline const std::string kNoSuchAnswer = "Nie ma takiej opcji w menu|There is no such options in menu;\n";
 
 // The hint screen from its clear to its imitation of the main menu.
@@ -101,6 +104,15 @@ inline const std::string kHintMenu = kClearMark + kMenuColour + "\n             
 
 // What the greet extra writes.
 inline const std::string kGreeting = "greetings from creator of the program KESTRO :)\n";
+
+// What the inf extra writes: the odd numbers below 30000, one a line.
+inline const std::string kOddNumbers = [] {
+    std::string numbers;
+    for (int odd = 1; odd < 30000; odd += 2) {
+        numbers += std::to_string(odd) + "\n";
+    }
+    return numbers;
+}();
 
 // Marks of the terminal's echo.
 inline const std::string kEchoStart = "\x15";
@@ -128,6 +140,7 @@ struct Variant {
     const char* winTail;
     const char* scoreLabel;
     const char* nickPrompt;
+    const char* scoreFileBusy;  // after the nick, when another copy kept the score file too long
 
     std::string prompt(int attempt) const { return promptHead + std::to_string(attempt) + promptTail; }
     std::string winLine(int attempt) const { return winHead + std::to_string(attempt) + winTail; }

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kestro::testing {
@@ -125,6 +126,12 @@ void DrivenProgram::started(int inputFd, int outputFd, pid_t program, pid_t wait
     fcntl(outputFd_, F_SETFL, fcntl(outputFd_, F_GETFL) | O_NONBLOCK);
 }
 
+void DrivenProgram::readSlowly(std::size_t chunk, milliseconds rest)
+{
+    readChunk_ = chunk;
+    restAfterRead_ = rest;
+}
+
 void DrivenProgram::closeInputDescriptor()
 {
     if (input_ >= 0 && input_ != outputFd_) {
@@ -145,9 +152,12 @@ long DrivenProgram::readSome(milliseconds timeout)
         return 0;
     }
     char buffer[65536];
-    const ssize_t got = read(outputFd_, buffer, sizeof buffer);
+    const ssize_t got = read(outputFd_, buffer, std::min(sizeof buffer, readChunk_));
     if (got > 0) {
         output_.append(buffer, static_cast<std::size_t>(got));
+        if (restAfterRead_.count() > 0) {
+            std::this_thread::sleep_for(restAfterRead_);
+        }
         return static_cast<long>(got);
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -395,17 +405,22 @@ void PtyProcess::resize(int columns, int rows)
     ioctl(master_, TIOCSWINSZ, &size);
 }
 
-PipeProcess::PipeProcess(const std::string& program, const std::string& workingDirectory, Input input)
-    : PipeProcess(std::vector<std::string>{program}, workingDirectory, input)
+PipeProcess::PipeProcess(const std::string& program, const std::string& workingDirectory, Input input, Output output)
+    : PipeProcess(std::vector<std::string>{program}, workingDirectory, input, output)
 {
 }
 
-PipeProcess::PipeProcess(const std::vector<std::string>& command, const std::string& workingDirectory, Input input)
+PipeProcess::PipeProcess(const std::vector<std::string>& command, const std::string& workingDirectory, Input input,
+                         Output output)
 {
     int toChild[2];
     int fromChild[2];
     makePipe(toChild);
     makePipe(fromChild);
+    const bool slowOutput = output == Output::slowNonBlockingPipe;
+    if (slowOutput) {
+        fcntl(fromChild[1], F_SETPIPE_SZ, 4096);
+    }
     std::vector<char*> arguments = argumentsOf(command);
     const pid_t pid = fork();
     if (pid < 0) {
@@ -421,11 +436,17 @@ PipeProcess::PipeProcess(const std::vector<std::string>& command, const std::str
             fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         }
         dup2(fromChild[1], STDOUT_FILENO);
+        if (slowOutput) {
+            fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+        }
         execProgram(arguments.data(), workingDirectory.c_str());
     }
     close(toChild[0]);
     close(fromChild[1]);
     started(toChild[1], fromChild[0], pid, pid);
+    if (slowOutput) {
+        readSlowly(512, milliseconds(1));
+    }
 }
 
 bool sameSettings(const struct termios& a, const struct termios& b)

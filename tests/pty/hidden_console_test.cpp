@@ -13,15 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string oddNumbers()
-{
-    std::string numbers;
-    for (int odd = 1; odd <= 29999; odd += 2) {
-        numbers += std::to_string(odd) + "\n";
-    }
-    return numbers;
-}
-
 // Each line with its own trailing blanks; every backslash is one backslash.
 const std::string kCat = std::string() +
     R"(                         ^                    )" "\n" +
@@ -63,7 +54,7 @@ TEST_P(HiddenConsole, HashSevenAndTheWordRunTheExtraThenTheMenuComesBack)
 
 INSTANTIATE_TEST_SUITE_P(Extras, HiddenConsole,
                          ::testing::Values(Extra{"Greeting", "pozdrowienia", kGreeting},
-                                           Extra{"OddNumbers", "inf", oddNumbers()},
+                                           Extra{"OddNumbers", "inf", kOddNumbers},
                                            Extra{"Cat", "showacat", kCat}),
                          CaseName());
 

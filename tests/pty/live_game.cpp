@@ -20,6 +20,12 @@ Launch& Launch::withInput(PipeProcess::Input input)
     return *this;
 }
 
+Launch& Launch::withOutput(PipeProcess::Output output)
+{
+    output_ = output;
+    return *this;
+}
+
 Launch& Launch::withScoreFile(std::string contents)
 {
     scoreFile_ = std::move(contents);
@@ -55,7 +61,7 @@ LiveGame::LiveGame(const Connection& connection, const Launch& launch) : via(con
     if (onATerminal()) {
         program_ = std::make_unique<PtyProcess>(launch.command_, folder_);
     } else {
-        program_ = std::make_unique<PipeProcess>(launch.command_, folder_, launch.input_);
+        program_ = std::make_unique<PipeProcess>(launch.command_, folder_, launch.input_, launch.output_);
     }
 }
 

@@ -19,13 +19,15 @@
 namespace kestro::testing {
 
 // How a LiveGame starts the program, besides its connection: by default the game itself, in a
-// fresh empty folder, with its standard input on a plain pipe when it is on pipes.
+// fresh empty folder, with its standard input and output plain pipes when it is on pipes.
 class Launch {
 public:
     // A command that starts the game ("prlimit ... KESTRO_BINARY", "sh -c ... KESTRO_BINARY").
     Launch& through(std::vector<std::string> command);
     // Its standard input on pipes: a plain pipe, none at all, or a non-blocking pipe.
     Launch& withInput(PipeProcess::Input input);
+    // Its standard output on pipes: a plain pipe, or a slow non-blocking one.
+    Launch& withOutput(PipeProcess::Output output);
     // A score file holding contents before it starts.
     Launch& withScoreFile(std::string contents);
     // Anything else put in the folder before it starts.
@@ -37,6 +39,7 @@ private:
     friend class LiveGame;
     std::vector<std::string> command_{KESTRO_BINARY};
     PipeProcess::Input input_ = PipeProcess::Input::pipe;
+    PipeProcess::Output output_ = PipeProcess::Output::pipe;
     std::optional<std::string> scoreFile_;
     std::function<void(const TemporaryFolder&)> prepare_;
     std::string sharedFolder_;

@@ -35,12 +35,8 @@ struct BlanksInAScript : ::testing::TestWithParam<Script> {};
 // The hidden console's number and the word that runs the odd numbers, then the end of input.
 std::string oddNumbersPlayed()
 {
-    std::string odd;
-    for (int number = 1; number < 30000; number += 2) {
-        odd += std::to_string(number) + "\n";
-    }
     return piped(kSplash + kClearMark + kMainMenu + kClearMark + "\a" + kClearMark + kClearMark + "\aEnter command" +
-                 odd + kClearMark + kMainMenu + kFarewell);
+                 kOddNumbers + kClearMark + kMainMenu + kFarewell);
 }
 
 TEST_P(BlanksInAScript, PlayAsALineEndDoes)
