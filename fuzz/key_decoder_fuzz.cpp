@@ -7,13 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "model_check.h"
 
 namespace {
 
@@ -32,13 +31,7 @@ constexpr int kAnySequenceKey = -1;
 // The highest first number of an ESC [ n ~ key.
 constexpr int kHighestKeyNumber = 24;
 
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "key decoder broke a rule: %s\n", what);
-        std::abort();
-    }
-}
+using kestro::fuzz::check;
 
 bool isFinalByte(int byte)
 {
@@ -274,10 +267,10 @@ struct Watched {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void kestro::fuzz::checkKeyDecoder(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) {
-        return 0;
+        return;
     }
     const std::size_t timingSize = data[0] % (kLongestSequence + 1) < size - 1 ? data[0] % (kLongestSequence + 1)
                                                                                : size - 1;
@@ -307,5 +300,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     watched.finish();
     unwatched.finish();
     check(drain(unwatched) == watched.all, "the keys depend on when they are taken");
-    return 0;
 }

@@ -8,22 +8,15 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "console/line_channel.h"
+#include "model_check.h"
 
 namespace {
 
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "line channel broke a rule: %s\n", what);
-        std::abort();
-    }
-}
+using kestro::fuzz::check;
 
 bool isBlank(unsigned char c)
 {
@@ -225,10 +218,10 @@ void readOnce(kestro::io::LineChannel& channel, Model& model, unsigned kind)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void kestro::fuzz::checkLineChannel(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) {
-        return 0;
+        return;
     }
     const std::size_t scriptSize = data[0] < size - 1 ? data[0] : size - 1;
     const std::uint8_t* script = data + 1;
@@ -259,5 +252,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(typed.endGiven && typed.given == typed.size, "the end of input came before all was typed");
     check(!channel.readNumber() && !channel.readWord() && !channel.readLine(), "a read went on after the end");
     checkTaken();
-    return 0;
 }

@@ -11,14 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
+#include "model_check.h"
 #include "screen_model.h"
 
 namespace {
@@ -27,28 +26,12 @@ using kestro::io::KeyDecoder;
 using kestro::io::KeyName;
 using kestro::io::KeyPress;
 using kestro::io::LineEditor;
-using kestro::test::ScreenModel;
+using kestro::testing::ScreenModel;
 
 constexpr std::uint8_t kCommand = 0xfe;
 constexpr int kWidestTerminal = 40;
 
-// The screen shown when a rule breaks, to see what went wrong.
-const ScreenModel* shownScreen = nullptr;
-
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "line editor broke a rule: %s\n", what);
-        if (shownScreen != nullptr) {
-            for (const std::string& row : shownScreen->rows()) {
-                std::fprintf(stderr, "|%s|\n", row.c_str());
-            }
-            std::fprintf(stderr, "cursor at row %d, column %d\n", shownScreen->cursorRow(),
-                         shownScreen->cursorColumn());
-        }
-        std::abort();
-    }
-}
+using kestro::fuzz::check;
 
 // The edit as a list of characters, each the bytes typed for it.
 struct EditModel {
@@ -245,10 +228,21 @@ struct Session {
     int linesRead = 0;
     bool echoEachByte = true;  // or only before each command, as when a burst is pasted
 
-    Session(int width, int height) : screen(width, height), width(width), height(height) { shownScreen = &screen; }
-    ~Session() { shownScreen = nullptr; }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    Session(int screenWidth, int screenHeight)
+        : screen(screenWidth, screenHeight), width(screenWidth), height(screenHeight)
+    {
+    }
+
+    // The screen, to see what went wrong when a rule breaks.
+    std::string shownScreen() const
+    {
+        std::string shown;
+        for (const std::string& row : screen.rows()) {
+            shown += "|" + row + "|\n";
+        }
+        return shown + "cursor at row " + std::to_string(screen.cursorRow()) + ", column " +
+               std::to_string(screen.cursorColumn());
+    }
 
     // Each line is read on a fresh screen, below a row of earlier text, so that the screen
     // stays as tall as one line can need.
@@ -270,8 +264,7 @@ struct Session {
         try {
             screen.write(echo);
         } catch (const ScreenModel::Fault& fault) {
-            std::fprintf(stderr, "the screen got %s\n", fault.what());
-            check(false, "the echo holds what the screen does not take");
+            check(false, std::string("the echo holds what the screen does not take: ") + fault.what());
         }
     }
 
@@ -403,16 +396,9 @@ struct Session {
     }
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// Types the input into the session, carrying out its commands.
+void play(Session& session, const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2) {
-        return 0;
-    }
-    const int width = 1 + data[0] % kWidestTerminal;
-    // Tall enough that nothing scrolls: no line is longer than the input.
-    Session session(width, static_cast<int>(size) + 16);
     session.echoEachByte = (data[1] & 0x80) == 0;
     session.begin(data[1]);
     for (std::size_t i = 2; i < size; ++i) {
@@ -440,5 +426,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     session.finishSequence();
-    return 0;
+}
+
+}  // namespace
+
+void kestro::fuzz::checkLineEditor(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2) {
+        return;
+    }
+    const int width = 1 + data[0] % kWidestTerminal;
+    // Tall enough that nothing scrolls: no line is longer than the input.
+    Session session(width, static_cast<int>(size) + 16);
+    try {
+        play(session, data, size);
+    } catch (const kestro::fuzz::RuleBroken& broken) {
+        throw kestro::fuzz::RuleBroken(std::string(broken.what()) + "\n" + session.shownScreen());
+    }
 }

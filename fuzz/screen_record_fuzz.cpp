@@ -6,25 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/posix/screen_record.h"
+#include "model_check.h"
 
 namespace {
 
 using kestro::io::ScreenRecord;
 
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "screen record broke a rule: %s\n", what);
-        std::abort();
-    }
-}
+using kestro::fuzz::check;
 
 const char* const kColours[] = {"\x1b[0;94m", "\x1b[0;91m", "\x1b[0;35m", "\x1b[0;93m"};
 
@@ -153,7 +146,7 @@ void checkAgainst(const ScreenRecord& record, const Model& model)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void kestro::fuzz::checkScreenRecord(const std::uint8_t* data, std::size_t size)
 {
     ScreenRecord record;
     Model model;
@@ -182,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 model.colours.emplace_back(model.text.size(), colour);
             }
         } else {
-            const std::size_t length = at < size ? data[at++] % 32 : 0;
+            const std::size_t length = at < size ? data[at++] % 32U : 0U;
             std::string text(reinterpret_cast<const char*>(data + at), std::min(length, size - at));
             at += text.size();
             if (step == 3 && !text.empty()) {
@@ -205,5 +198,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkAgainst(record, model);
         }
     }
-    return 0;
 }

@@ -19,11 +19,6 @@ struct ArgumentsCase {
     Answer answer;
 };
 
-void PrintTo(const ArgumentsCase& argumentsCase, std::ostream* out)
-{
-    *out << argumentsCase.name;
-}
-
 const std::vector<ArgumentsCase> kCases = {
     {"NoArguments", {}, Answer::play},
     {"Help", {"--help"}, Answer::usage},

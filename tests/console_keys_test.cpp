@@ -35,11 +35,6 @@ struct Case {
     std::vector<int> codes;
 };
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class ConsoleKeys : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ConsoleKeys, GiveTheCodesOfThePcConsole)

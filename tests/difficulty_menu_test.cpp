@@ -20,11 +20,6 @@ struct MenuCase {
     std::string screen;  // what follows the main menu's key
 };
 
-void PrintTo(const MenuCase& menuCase, std::ostream* out)
-{
-    *out << menuCase.name;
-}
-
 class DifficultyMenu : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(DifficultyMenu, ActsOnItsKey)

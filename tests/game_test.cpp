@@ -100,11 +100,6 @@ struct NickCase {
     std::string record;
 };
 
-void PrintTo(const NickCase& nickCase, std::ostream* out)
-{
-    *out << nickCase.name;
-}
-
 class Nick : public InFreshFolder, public ::testing::WithParamInterface<NickCase> {};
 
 TEST_P(Nick, IsStoredAsTyped)

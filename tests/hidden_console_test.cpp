@@ -64,11 +64,7 @@ std::string bombScreen()
 
 std::string oddNumbers()
 {
-    std::string screen;
-    for (int odd = 1; odd < 30000; odd += 2) {
-        screen += std::to_string(odd) + "\n";
-    }
-    return screen + "{clear}";
+    return text::kOddNumbers + "{clear}";
 }
 
 const std::string kGreeting = text::kGreeting + "{pause 4000}{clear}";
@@ -78,11 +74,6 @@ struct ConsoleCase {
     std::string lines;
     std::string screen;  // what the console shows after it opened
 };
-
-void PrintTo(const ConsoleCase& consoleCase, std::ostream* out)
-{
-    *out << consoleCase.name;
-}
 
 class HiddenConsole : public ::testing::TestWithParam<ConsoleCase> {};
 

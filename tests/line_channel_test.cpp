@@ -63,11 +63,6 @@ Value ch(char c)
     return static_cast<unsigned char>(c);
 }
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class LineChannelReads : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LineChannelReads, GiveWhatEachReadLeaves)

@@ -13,7 +13,7 @@
 namespace kestro::io {
 namespace {
 
-using test::ScreenModel;
+using testing::ScreenModel;
 using Rows = std::vector<std::string>;
 
 constexpr int kScreenHeight = 24;
@@ -96,11 +96,6 @@ struct Case {
     int cursorRow;
     int cursorColumn;
 };
-
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class Editing : public ::testing::TestWithParam<Case> {};
 
@@ -387,11 +382,6 @@ struct ShownCase {
     std::vector<std::string> bursts;
     std::string shown;
 };
-
-void PrintTo(const ShownCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const std::vector<ShownCase> kShownCases = {
     {"PlainText", {"nick" + kEnter}, "nick"},

@@ -51,11 +51,6 @@ struct FileCase {
     std::vector<std::string> shown;
 };
 
-void PrintTo(const FileCase& fileCase, std::ostream* out)
-{
-    *out << fileCase.name;
-}
-
 class ScoreBoardFile : public ScoreBoard, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(ScoreBoardFile, ShowsTheFirstTenLines)
@@ -102,11 +97,6 @@ struct FilterCase {
     std::string onCodePage;
 };
 
-void PrintTo(const FilterCase& filterCase, std::ostream* out)
-{
-    *out << filterCase.name;
-}
-
 class ScoreBoardFilter : public ScoreBoard, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(ScoreBoardFilter, ShowsNothingThatDrivesTheTerminal)
@@ -144,11 +134,6 @@ struct AnswerCase {
     std::string afterQuestion;
     bool fileKept;
 };
-
-void PrintTo(const AnswerCase& answerCase, std::ostream* out)
-{
-    *out << answerCase.name;
-}
 
 class ScoreBoardAnswer : public ScoreBoard, public ::testing::WithParamInterface<AnswerCase> {};
 

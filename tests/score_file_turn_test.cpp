@@ -142,11 +142,6 @@ struct NotPlain {
     bool (*make)(const std::string& path);
 };
 
-void PrintTo(const NotPlain& notPlain, std::ostream* out)
-{
-    *out << notPlain.name;
-}
-
 const NotPlain kNotPlain[] = {
     {"Fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }},
     {"Folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }},

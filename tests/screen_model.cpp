@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kestro::test {
+namespace kestro::testing {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::vector<std::string> ScreenModel::rows() const
     return shown;
 }
 
-}  // namespace kestro::test
+}  // namespace kestro::testing

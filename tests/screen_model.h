@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestro::test {
+namespace kestro::testing {
 
 // A terminal screen, as far as the line editor's echo goes: printable characters (UTF-8, one
 // column each) with xterm's deferred wrap, CR, LF (which comes as CR LF, as the terminal driver
@@ -53,4 +53,4 @@ private:
     std::string pending_;  // an escape sequence or a UTF-8 character not yet complete
 };
 
-}  // namespace kestro::test
+}  // namespace kestro::testing

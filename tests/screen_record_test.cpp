@@ -23,11 +23,6 @@ struct RecordCase {
     int column;
 };
 
-void PrintTo(const RecordCase& recordCase, std::ostream* out)
-{
-    *out << recordCase.name;
-}
-
 const std::string kRed = "\x1b[0;91m";
 const std::string kBlue = "\x1b[0;94m";
 
@@ -109,11 +104,6 @@ struct LongTextCase {
     std::string keptStart;
 };
 
-void PrintTo(const LongTextCase& longText, std::ostream* out)
-{
-    *out << longText.name;
-}
-
 std::string repeated(const std::string& piece, std::size_t size)
 {
     std::string text;
@@ -160,11 +150,6 @@ struct LongLineCase {
     std::size_t keptFrom;  // where in all that was written the kept text starts
 };
 
-void PrintTo(const LongLineCase& longLine, std::ostream* out)
-{
-    *out << longLine.name;
-}
-
 std::string digits(std::size_t count)
 {
     return repeated("0123456789", count).substr(0, count);
@@ -190,8 +175,8 @@ std::size_t rowStartBefore(std::size_t size, std::size_t lineStart, std::size_t 
 
 const std::string kGuessLine = "guess:\n" + digits(200001);
 const std::string kPromptAndGuess = "Your guess: " + digits(200001);
-const std::string kEuros = repeated("\xe2\x82\xac", 3 * 100000);
-const std::string kBoldEvery4 = repeated("ab\x1b[1mcd", 8 * 30000);
+const std::string kEuros = repeated("\xe2\x82\xac", std::size_t{3} * 100000);
+const std::string kBoldEvery4 = repeated("ab\x1b[1mcd", std::size_t{8} * 30000);
 
 std::vector<std::pair<int, std::string>> widthChanged()
 {

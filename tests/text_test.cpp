@@ -17,11 +17,6 @@ struct DecodeCase {
     std::size_t length;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class Decoding : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Decoding, FindsTheCharacterAtTheStart)

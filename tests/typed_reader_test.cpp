@@ -111,7 +111,7 @@ TEST(TypedReader, EditsFromTheColumnGiven)
 {
     ScriptedTyping typing({"abcdefgh" + kLeft + kLeft + "X" + kEnter});
     TypedReader reader(typing);
-    test::ScreenModel screen(10, 5);
+    kestro::testing::ScreenModel screen(10, 5);
     screen.write("Guess:");
     ASSERT_TRUE(reader.editLine(screen.cursorColumn(), 10));
     screen.write(typing.echo);
@@ -121,7 +121,7 @@ TEST(TypedReader, EditsFromTheColumnGiven)
 
 TEST(TypedReader, DrawsTheLineAgainOnAResizeOrRepaintOnlyWhileEditing)
 {
-    test::ScreenModel screen(10, 5);
+    kestro::testing::ScreenModel screen(10, 5);
     ScriptedTyping typing({"abcdefgh", "Z", "Y" + kEnter});
     TypedReader reader(typing);
     reader.resize(20);

@@ -6,9 +6,8 @@
 #include "case_names.h"
 #include "command_line.h"
 #include "expected_screens.h"
+#include "live_game.h"
 #include "platform.h"
-#include "player.h"
-#include "pty_process.h"
 
 // The answers to --help, -h and --version: printed on standard output, whichever end is a
 // terminal, with status 0 and the terminal left alone (no screen of the game's own, no settings).
@@ -27,11 +26,6 @@ struct Asked {
     Output output;
     std::string answer;
 };
-
-void PrintTo(const Asked& asked, std::ostream* out)
-{
-    *out << asked.name;
-}
 
 // The terminal driver turns each line end into CR LF.
 std::string asTerminalShows(const std::string& text)
@@ -66,18 +60,16 @@ struct Answered : ::testing::TestWithParam<Asked> {};
 TEST_P(Answered, OnStandardOutputWithStatusZeroAndTheTerminalUntouched)
 {
     const Asked& asked = GetParam();
-    TemporaryFolder folder;
-    const struct termios before = freshTerminalSettings();
-    PtyProcess run({"sh", "-c", asked.shell, KESTRO_BINARY}, folder.path());
-    EXPECT_TRUE(exitedWithZero(run.waitForExit(10s))) << run.output();
+    LiveGame run(kTerminal, Launch().through({"sh", "-c", asked.shell, KESTRO_BINARY}));
+    EXPECT_TRUE(exitedWithZero(run->waitForExit(10s))) << run->output();
     if (asked.output == Output::terminal) {
-        EXPECT_EQ(run.output(), asTerminalShows(asked.answer));
+        EXPECT_EQ(run->output(), asTerminalShows(asked.answer));
     } else {
-        EXPECT_EQ(run.output(), "");
-        EXPECT_EQ(readFile(folder.file("answer.txt")), asked.answer);
+        EXPECT_EQ(run->output(), "");
+        EXPECT_EQ(readFile(run.file("answer.txt")), asked.answer);
     }
-    EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
-    EXPECT_TRUE(sameSettings(run.settings(), before));
+    EXPECT_EQ(run->output().find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+    EXPECT_TRUE(run.settingsAsBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Answered, ::testing::ValuesIn(askedCases()), CaseName());
@@ -85,12 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Answered, ::testing::ValuesIn(askedCases()), Cas
 // Any other argument is ignored: the game starts as without it.
 TEST(OtherArguments, AreIgnoredAndTheGameIsPlayed)
 {
-    TemporaryFolder folder;
-    PtyProcess game({KESTRO_BINARY, "--level=hard", "-x"}, folder.path());
-    ASSERT_TRUE(waitForFirstMenu(game, kTerminal)) << game.output();
-    EXPECT_EQ(game.output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu));
-    game.send("3");
-    EXPECT_TRUE(exitedWithZero(game.waitForExit(10s)));
+    LiveGame game(kTerminal, Launch().through({KESTRO_BINARY, "--level=hard", "-x"}));
+    ASSERT_TRUE(game.reachesFirstMenu());
+    EXPECT_EQ(game->output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu));
+    game->send("3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(10s)));
 }
 
 }  // namespace

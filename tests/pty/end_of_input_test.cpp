@@ -1,14 +1,12 @@
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "player.h"
-#include "pty_process.h"
 #include "expected_screens.h"
+#include "live_game.h"
 
 // End of input at every read of every screen: a piped script that ends there, and on a terminal
 // Ctrl-D at the start of a line read. The program always ends through its exit routine.
@@ -83,11 +81,6 @@ struct Run {
     bool onTerminal;
 };
 
-void PrintTo(const Run& run, std::ostream* out)
-{
-    *out << run.name;
-}
-
 std::vector<Run> runs()
 {
     std::vector<Run> all;
@@ -106,74 +99,61 @@ TEST_P(EndOfInputAt, EndsThroughTheExitRoutineWithStatusZero)
 {
     const EndOfInput& endOfInput = GetParam().endOfInput;
     const bool terminal = GetParam().onTerminal;
-    const Connection& via = terminal ? kTerminal : kPipe;
-    const struct termios before = freshTerminalSettings();
-    TemporaryFolder folder;
+    Launch launch;
     if (endOfInput.scoreBefore != nullptr) {
-        writeFile(folder.file("score.txt"), endOfInput.scoreBefore);
+        launch.withScoreFile(endOfInput.scoreBefore);
     }
-    std::unique_ptr<DrivenProgram> program;
-    if (terminal) {
-        program = std::make_unique<PtyProcess>(KESTRO_BINARY, folder.path());
-    } else {
-        program = std::make_unique<PipeProcess>(KESTRO_BINARY, folder.path());
-    }
-    const auto menuEnd = waitForFirstMenu(*program, via);
-    ASSERT_TRUE(menuEnd) << program->output();
+    LiveGame game(terminal ? kTerminal : kPipe, launch);
+    ASSERT_TRUE(game.reachesFirstMenu());
 
     std::string expected;
-    std::size_t from = *menuEnd;
-    int secret = 0;
     for (const Step& step : endOfInput.steps) {
         expected += step.screen;
         switch (step.input) {
         case Input::key:
-            ASSERT_TRUE(waitForScreen(*program, via, expected, *menuEnd)) << program->output().substr(*menuEnd);
-            ASSERT_TRUE(via.readyForKey(*program));
-            program->send(step.typed);
+            ASSERT_TRUE(game.shows(expected, game.menuEnd));
+            ASSERT_TRUE(game.via.readyForKey(game.program()));
+            game->send(step.typed);
             break;
         case Input::line:
-            ASSERT_TRUE(waitForScreen(*program, via, expected, *menuEnd)) << program->output().substr(*menuEnd);
-            program->send(step.typed + std::string(via.enter));
+            ASSERT_TRUE(game.shows(expected, game.menuEnd));
+            game->send(step.typed + std::string(game.via.enter));
             expected += echoed(step.typed);
             break;
         case Input::digits:
-            program->send(step.typed);
+            game->send(step.typed);
             break;
-        case Input::startGame: {
-            const auto known = startGameKnowingTheSecret(*program, englishEasy(), via, from);
-            ASSERT_TRUE(known) << "the clock moved on while the game started";
-            secret = *known;
+        case Input::startGame:
+            ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
             expected += kGameStarted;
             break;
-        }
         case Input::secret:
-            program->send(std::to_string(secret) + std::string(via.enter));
-            expected += echoed(std::to_string(secret)) + kWon;
+            game->send(std::to_string(game.secret) + std::string(game.via.enter));
+            expected += echoed(std::to_string(game.secret)) + kWon;
             break;
         case Input::secretDigits:
-            program->send(std::to_string(secret));
+            game->send(std::to_string(game.secret));
             expected += kWon;
             break;
         }
     }
     expected += endOfInput.lastScreen;
     if (terminal) {
-        ASSERT_TRUE(waitForScreen(*program, via, expected, *menuEnd)) << program->output().substr(*menuEnd);
-        program->send("\x04");  // Ctrl-D
+        ASSERT_TRUE(game.shows(expected, game.menuEnd));
+        game->send("\x04");  // Ctrl-D
     } else {
-        static_cast<PipeProcess&>(*program).closeInput();
+        game.pipe().closeInput();
     }
 
-    EXPECT_TRUE(exitedWithZero(program->waitForExit(15s)));
-    EXPECT_EQ(program->output().substr(*menuEnd), via.shown(expected + kFarewell + kUserScreen));
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(game.outputFrom(game.menuEnd), game.via.shown(expected + kFarewell + kUserScreen));
     if (terminal) {
-        EXPECT_TRUE(sameSettings(static_cast<PtyProcess&>(*program).settings(), before));
+        EXPECT_TRUE(game.settingsAsBefore());
     }
     if (endOfInput.scoreAfter == nullptr) {
-        EXPECT_FALSE(std::filesystem::exists(folder.file("score.txt")));
+        EXPECT_FALSE(std::filesystem::exists(game.file("score.txt")));
     } else {
-        EXPECT_EQ(readFile(folder.file("score.txt")), endOfInput.scoreAfter);
+        EXPECT_EQ(readFile(game.file("score.txt")), endOfInput.scoreAfter);
     }
 }
 
@@ -181,10 +161,9 @@ INSTANTIATE_TEST_SUITE_P(EveryRead, EndOfInputAt, ::testing::ValuesIn(runs()), C
 
 TEST(NoStandardInput, EndsThroughTheExitRoutineAtTheFirstMenu)
 {
-    TemporaryFolder folder;
-    PipeProcess program(KESTRO_BINARY, folder.path(), PipeProcess::Input::closed);
-    EXPECT_TRUE(exitedWithZero(program.waitForExit(15s)));
-    EXPECT_EQ(program.output(), piped(kSplash + kMainMenu + kFarewell));
+    LiveGame game(kPipe, Launch().withInput(PipeProcess::Input::closed));
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(game->output(), piped(kSplash + kMainMenu + kFarewell));
 }
 
 }  // namespace

@@ -8,8 +8,7 @@
 
 #include "case_names.h"
 #include "expected_screens.h"
-#include "player.h"
-#include "pty_process.h"
+#include "live_game.h"
 
 // Every other way the program can be ended from outside or by a fault of its own: the terminal
 // is put back first, then the program ends as that signal or abort ends it; and what the parent
@@ -25,11 +24,6 @@ struct OtherSignal {
     std::string name;
     int signalNumber;
 };
-
-void PrintTo(const OtherSignal& other, std::ostream* out)
-{
-    *out << other.name;
-}
 
 std::vector<OtherSignal> otherSignals()
 {
@@ -65,16 +59,15 @@ class OtherEndingSignal : public ::testing::TestWithParam<OtherSignal> {};
 
 TEST_P(OtherEndingSignal, PutsTheTerminalBackAndEndsTheProgramByThatSignal)
 {
-    TemporaryFolder folder;
-    PtyProcess game(KESTRO_BINARY, folder.path());
-    ASSERT_TRUE(waitForFirstMenu(game, kTerminal)) << game.output();
-    game.signal(GetParam().signalNumber);
-    const auto status = game.waitForExit(10s);
+    LiveGame game(kTerminal);
+    ASSERT_TRUE(game.reachesFirstMenu());
+    game->signal(GetParam().signalNumber);
+    const auto status = game->waitForExit(10s);
     ASSERT_TRUE(status) << "still running";
     EXPECT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
     EXPECT_EQ(WTERMSIG(*status), GetParam().signalNumber);
-    EXPECT_TRUE(sameSettings(game.settings(), freshTerminalSettings()));
-    expectTheScreenLeftLast(game.output());
+    EXPECT_TRUE(game.settingsAsBefore());
+    expectTheScreenLeftLast(game->output());
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheMenu, OtherEndingSignal, ::testing::ValuesIn(otherSignals()), CaseName());
@@ -86,11 +79,6 @@ struct IgnoredCase {
     std::string typed;                // at the terminal
 };
 
-void PrintTo(const IgnoredCase& ignored, std::ostream* out)
-{
-    *out << ignored.name;
-}
-
 class IgnoredWhenStarted : public ::testing::TestWithParam<IgnoredCase> {};
 
 // Signals the parent ignored (trap '', nohup) are ignored by the game too: it goes on at its
@@ -98,22 +86,20 @@ class IgnoredWhenStarted : public ::testing::TestWithParam<IgnoredCase> {};
 TEST_P(IgnoredWhenStarted, StaysIgnored)
 {
     const IgnoredCase& ignored = GetParam();
-    TemporaryFolder folder;
-    PtyProcess game({"sh", "-c", std::string("trap '' ") + ignored.ignored + R"(; exec "$0")", KESTRO_BINARY},
-                    folder.path());
-    const auto menuEnd = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(menuEnd) << game.output();
+    LiveGame game(kTerminal,
+                  Launch().through({"sh", "-c", std::string("trap '' ") + ignored.ignored + R"(; exec "$0")", KESTRO_BINARY}));
+    ASSERT_TRUE(game.reachesFirstMenu());
     for (const int signalNumber : ignored.sent) {
-        game.signal(signalNumber);
+        game->signal(signalNumber);
     }
-    game.send(ignored.typed);
-    game.collectFor(500ms);
-    EXPECT_EQ(game.runState(), 'S');
-    EXPECT_EQ(game.output().size(), *menuEnd);
-    ASSERT_TRUE(game.waitUntilReading(5s));
-    EXPECT_TRUE(game.inKeyMode());
-    game.send("4");
-    EXPECT_TRUE(waitForScreen(game, kTerminal, kClearMark + kAbout, *menuEnd)) << game.output().substr(*menuEnd);
+    game->send(ignored.typed);
+    game->collectFor(500ms);
+    EXPECT_EQ(game->runState(), 'S');
+    EXPECT_EQ(game->output().size(), game.menuEnd);
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    EXPECT_TRUE(game.terminal().inKeyMode());
+    game->send("4");
+    EXPECT_TRUE(game.shows(kClearMark + kAbout, game.menuEnd));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,27 +115,21 @@ struct AbnormalEnd {
     const char* how;
 };
 
-void PrintTo(const AbnormalEnd& end, std::ostream* out)
-{
-    *out << end.name;
-}
-
 class FaultOfTheProgram : public ::testing::TestWithParam<AbnormalEnd> {};
 
 // An exception nothing catches ends in std::terminate and abort: the terminal is put back before
 // the runtime says what was thrown (on the user's screen then) and SIGABRT ends the program.
 TEST_P(FaultOfTheProgram, PutsTheTerminalBackAndAborts)
 {
-    TemporaryFolder folder;
-    PtyProcess program(std::vector<std::string>{KESTRO_ABNORMAL_END, GetParam().how}, folder.path());
-    const auto status = program.waitForExit(10s);
+    LiveGame program(kTerminal, Launch().through({KESTRO_ABNORMAL_END, GetParam().how}));
+    const auto status = program->waitForExit(10s);
     ASSERT_TRUE(status) << "still running";
     EXPECT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
     EXPECT_EQ(WTERMSIG(*status), SIGABRT);
-    EXPECT_TRUE(sameSettings(program.settings(), freshTerminalSettings()));
+    EXPECT_TRUE(program.settingsAsBefore());
     const std::string shown = onTerminal(kOwnScreen + "ready" + kUserScreen);
-    EXPECT_EQ(program.output().substr(0, shown.size()), shown) << program.output();
-    EXPECT_EQ(program.output().find('\x1b', shown.size()), std::string::npos) << program.output();
+    EXPECT_EQ(program->output().substr(0, shown.size()), shown) << program->output();
+    EXPECT_EQ(program->output().find('\x1b', shown.size()), std::string::npos) << program->output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Uncaught, FaultOfTheProgram,

@@ -9,9 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "player.h"
-#include "pty_process.h"
 #include "expected_screens.h"
+#include "live_game.h"
 
 namespace kestro::testing {
 
@@ -56,19 +55,17 @@ struct EachVariant : ::testing::TestWithParam<Variant> {};
 TEST_P(EachVariant, HalvingOnTheHintsWinsAndTheRecordLandsInTheScoreFile)
 {
     const Variant& variant = GetParam();
-    TemporaryFolder folder;
-    PtyProcess game(KESTRO_BINARY, folder.path());
-    const auto menuEnd = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(menuEnd) << game.output();
+    LiveGame game(kTerminal);
+    ASSERT_TRUE(game.reachesFirstMenu());
 
     const auto startedBefore = static_cast<long long>(std::time(nullptr));
-    game.send(std::string(1, variant.languageKey));
-    ASSERT_TRUE(game.waitFor(onTerminal(variant.menu()), 5s, *menuEnd)) << game.output();
-    ASSERT_TRUE(game.waitUntilReading(5s));
-    game.send(std::string(1, variant.levelKey));
-    const auto played = playByHalving(game, variant, kTerminal, *menuEnd);
+    game->send(std::string(1, variant.languageKey));
+    ASSERT_TRUE(game->waitFor(onTerminal(variant.menu()), 5s, game.menuEnd)) << game->output();
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send(std::string(1, variant.levelKey));
+    const auto played = playByHalving(game.program(), variant, kTerminal, game.menuEnd);
     const auto startedAfter = static_cast<long long>(std::time(nullptr));
-    ASSERT_TRUE(played) << game.output();
+    ASSERT_TRUE(played) << game->output();
 
     const int attempts = static_cast<int>(played->guesses.size());
     const int secret = played->guesses.back().value;
@@ -84,36 +81,33 @@ TEST_P(EachVariant, HalvingOnTheHintsWinsAndTheRecordLandsInTheScoreFile)
     }
 
     const std::string nick = std::string("gracz ") + variant.name;
-    game.send("\r");
-    ASSERT_TRUE(game.waitFor(variant.nickPrompt, 5s, played->end)) << game.output();
-    game.send(nick + "\r\r");
-    ASSERT_TRUE(game.waitFor(onTerminal(kMainMenu), 5s, played->end)) << game.output();
+    game->send("\r");
+    ASSERT_TRUE(game->waitFor(variant.nickPrompt, 5s, played->end)) << game->output();
+    game->send(nick + "\r\r");
+    ASSERT_TRUE(game->waitFor(onTerminal(kMainMenu), 5s, played->end)) << game->output();
 
-    EXPECT_EQ(game.output().substr(*menuEnd),
+    EXPECT_EQ(game.outputFrom(game.menuEnd),
               onTerminal(kClearMark + variant.menu() + gameScreen(variant, *played) +
                          winSequence(variant, attempts, nick) + kMainMenu));
-    EXPECT_EQ(readFile(folder.file("score.txt")), nick + ": " + std::to_string(attempts) + "\n");
+    EXPECT_EQ(readFile(game.file("score.txt")), nick + ": " + std::to_string(attempts) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(OnATerminal, EachVariant, ::testing::ValuesIn(variants()), CaseName());
 
 TEST(ScoreBoard, ShowsTheRecordOfAWinJustPlayed)
 {
-    TemporaryFolder folder;
-    PtyProcess game(KESTRO_BINARY, folder.path());
-    auto from = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(from) << game.output();
-    const auto attempts = winAGame(game, kTerminal, "Ala", *from);
-    ASSERT_TRUE(attempts) << game.output();
+    LiveGame game(kTerminal);
+    ASSERT_TRUE(game.reachesFirstMenu());
+    std::size_t backAtTheMenu = game.menuEnd;
+    const auto attempts = winAGame(game.program(), kTerminal, "Ala", backAtTheMenu);
+    ASSERT_TRUE(attempts) << game->output();
 
-    const std::size_t backAtTheMenu = *from;
-    game.send("5");
+    game->send("5");
     const std::string record = "Ala: " + std::to_string(*attempts);
     const std::string board = kClearMark + "\a" + kClearMark + record + "\n" + std::string(9, '\n') + kQuestion;
-    ASSERT_TRUE(waitForScreen(game, kTerminal, board, backAtTheMenu)) << game.output().substr(backAtTheMenu);
-    game.send("2\r");
-    EXPECT_TRUE(waitForScreen(game, kTerminal, board + echoed("2") + kClearMark + kMainMenu, backAtTheMenu))
-        << game.output().substr(backAtTheMenu);
+    ASSERT_TRUE(game.shows(board, backAtTheMenu));
+    game->send("2\r");
+    EXPECT_TRUE(game.shows(board + echoed("2") + kClearMark + kMainMenu, backAtTheMenu));
 }
 
 // One copy of the program on pipes winning its games one after another.
@@ -125,12 +119,12 @@ struct CopyResult {
 CopyResult winGames(const std::string& folder, int copy, int games)
 {
     CopyResult result;
-    PipeProcess program(KESTRO_BINARY, folder);
-    auto from = waitForFirstMenu(program, kPipe);
+    LiveGame program(kPipe, Launch().inFolder(folder));
+    auto from = waitForFirstMenu(program.program(), kPipe);
     for (int game = 0; game < games && from; ++game) {
         char nick[32];
         std::snprintf(nick, sizeof nick, "copy%02d-game%02d", copy, game);
-        const auto attempts = winAGame(program, kPipe, nick, *from);
+        const auto attempts = winAGame(program.program(), kPipe, nick, *from);
         if (!attempts) {
             result.failure = "game " + std::to_string(game) + " did not go as expected";
             return result;
@@ -141,8 +135,8 @@ CopyResult winGames(const std::string& folder, int copy, int games)
         result.failure = "the first menu did not come";
         return result;
     }
-    program.send("3");
-    if (!exitedWithZero(program.waitForExit(10s))) {
+    program->send("3");
+    if (!exitedWithZero(program->waitForExit(10s))) {
         result.failure = "did not end with status 0";
     }
     return result;

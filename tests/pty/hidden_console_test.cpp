@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "player.h"
-#include "pty_process.h"
 #include "expected_screens.h"
+#include "live_game.h"
 
 namespace kestro::testing {
 
@@ -13,15 +12,6 @@ using namespace text;
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string oddNumbers()
-{
-    std::string numbers;
-    for (int odd = 1; odd <= 29999; odd += 2) {
-        numbers += std::to_string(odd) + "\n";
-    }
-    return numbers;
-}
 
 // Each line with its own trailing blanks; every backslash is one backslash.
 const std::string kCat = std::string() +
@@ -41,37 +31,30 @@ struct Extra {
     std::string text;  // all the extra writes before its last clear
 };
 
-void PrintTo(const Extra& extra, std::ostream* out)
-{
-    *out << extra.name;
-}
-
 struct HiddenConsole : ::testing::TestWithParam<Extra> {};
 
 TEST_P(HiddenConsole, HashSevenAndTheWordRunTheExtraThenTheMenuComesBack)
 {
     const Extra& extra = GetParam();
-    TemporaryFolder folder;
-    PtyProcess game(KESTRO_BINARY, folder.path());
-    const auto menuEnd = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(menuEnd) << game.output();
-    game.send("#");
+    LiveGame game(kTerminal);
+    ASSERT_TRUE(game.reachesFirstMenu());
+    game->send("#");
     // The console shows nothing but the typing until the number is in.
-    const auto blank = game.waitFor(onTerminal("\a" + kClearMark), 5s, *menuEnd);
-    ASSERT_TRUE(blank) << game.output();
-    game.send("7\r");
-    const auto prompted = game.waitFor("Enter command", 10s, *blank);
-    ASSERT_TRUE(prompted) << game.output();
-    game.send(std::string(extra.word) + "\r");
-    ASSERT_TRUE(game.waitFor(onTerminal(kMainMenu), 15s, *prompted)) << game.output().substr(*prompted);
-    EXPECT_EQ(game.output().substr(*menuEnd),
+    const auto blank = game->waitFor(onTerminal("\a" + kClearMark), 5s, game.menuEnd);
+    ASSERT_TRUE(blank) << game->output();
+    game->send("7\r");
+    const auto prompted = game->waitFor("Enter command", 10s, *blank);
+    ASSERT_TRUE(prompted) << game->output();
+    game->send(std::string(extra.word) + "\r");
+    ASSERT_TRUE(game->waitFor(onTerminal(kMainMenu), 15s, *prompted)) << game.outputFrom(*prompted);
+    EXPECT_EQ(game.outputFrom(game.menuEnd),
               onTerminal(kClearMark + "\a" + kClearMark + echoed("7") + kClearMark + "\aEnter command" +
                          echoed(extra.word) + extra.text + kClearMark + kMainMenu));
 }
 
 INSTANTIATE_TEST_SUITE_P(Extras, HiddenConsole,
                          ::testing::Values(Extra{"Greeting", "pozdrowienia", kGreeting},
-                                           Extra{"OddNumbers", "inf", oddNumbers()},
+                                           Extra{"OddNumbers", "inf", kOddNumbers},
                                            Extra{"Cat", "showacat", kCat}),
                          CaseName());
 

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "peak_memory.h"
-#include "player.h"
-#include "pty_process.h"
 #include "expected_screens.h"
+#include "live_game.h"
+#include "peak_memory.h"
 
 // Hostile typed input, piped in as a script that then ends: each hostile entry is one wrong
 // entry of its screen, and the entry after it is read as usual.
@@ -24,11 +23,6 @@ struct HostileInput {
     std::string script;     // the whole input after the first menu
     std::string shown;      // all that follows the first menu, up to the farewell
 };
-
-void PrintTo(const HostileInput& input, std::ostream* out)
-{
-    *out << input.name;
-}
 
 const Variant& kGame = englishEasy();
 
@@ -77,19 +71,19 @@ struct TypedInput : ::testing::TestWithParam<HostileInput> {};
 TEST_P(TypedInput, CountsAsOneWrongEntryOfItsScreen)
 {
     const HostileInput& input = GetParam();
-    TemporaryFolder folder;
+    Launch launch;
     if (input.scoreFile != nullptr) {
-        writeFile(folder.file("score.txt"), input.scoreFile);
+        launch.withScoreFile(input.scoreFile);
     }
-    PipeProcess program(KESTRO_BINARY, folder.path());
-    ASSERT_TRUE(program.send(input.script));
+    LiveGame game(kPipe, launch);
+    ASSERT_TRUE(game->send(input.script));
     // Measured while the program still runs, once it has shown all the script leads to.
     const std::string shown = piped(kSplash + kMainMenu + input.shown);
-    program.waitUntil([&] { return program.output().size() >= shown.size(); }, 30s);
-    const long peak = peakKilobytes(program.pid());
-    program.closeInput();
-    EXPECT_TRUE(exitedWithZero(program.waitForExit(30s)));
-    EXPECT_EQ(program.output(), piped(kSplash + kMainMenu + input.shown + kFarewell));
+    game->waitUntil([&] { return game->output().size() >= shown.size(); }, 30s);
+    const long peak = peakKilobytes(game->pid());
+    game.pipe().closeInput();
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(30s)));
+    EXPECT_EQ(game->output(), piped(kSplash + kMainMenu + input.shown + kFarewell));
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, kFlatPeakKilobytes);
 }

@@ -16,8 +16,7 @@
 
 #include "case_names.h"
 #include "expected_screens.h"
-#include "player.h"
-#include "pty_process.h"
+#include "live_game.h"
 
 // The game under job control: stopped by Ctrl-Z or from outside, continued in the foreground or
 // the background, ended while stopped, with keys typed meanwhile and pauses running.
@@ -77,24 +76,30 @@ bool ended(pid_t process)
 // The game run by a shell with job control, as a user runs it: Ctrl-Z gives the terminal back to
 // the shell, which then reads commands from the terminal (bg, fg, wait ...), one a line.
 struct UnderAShell {
-    explicit UnderAShell(const std::string& job)
-        : game({"bash", "-c",
-                "set -m\n" + job + "\necho stopped\nwhile read -r command; do eval \"$command\"; done",
-                KESTRO_BINARY},
-               folder.path())
+    // script: what the game reads when the job gives it a script.
+    explicit UnderAShell(const std::string& job, const std::string& script = "")
+        : game(kTerminal,
+               Launch()
+                   .through({"bash", "-c",
+                             "set -m\n" + job + "\necho stopped\nwhile read -r command; do eval \"$command\"; done",
+                             KESTRO_BINARY})
+                   .preparing([&script](const TemporaryFolder& folder) {
+                       if (!script.empty()) {
+                           writeFile(folder.file("script"), script);
+                       }
+                   }))
     {
     }
 
     // The game's process, which tells its number before it starts.
     pid_t gamePid()
     {
-        const auto told = game.waitFor("game ", 10s);
-        const auto lineEnd = told ? game.waitFor("\r\n", 10s, *told) : std::nullopt;
-        return lineEnd ? static_cast<pid_t>(std::stol(game.output().substr(*told, *lineEnd - *told))) : -1;
+        const auto told = game->waitFor("game ", 10s);
+        const auto lineEnd = told ? game->waitFor("\r\n", 10s, *told) : std::nullopt;
+        return lineEnd ? static_cast<pid_t>(std::stol(game->output().substr(*told, *lineEnd - *told))) : -1;
     }
 
-    TemporaryFolder folder;
-    PtyProcess game;
+    LiveGame game;
 };
 
 // The job: a shell that tells its process number and becomes the game.
@@ -107,11 +112,6 @@ struct StoppedEnding {
     bool continuedInTheBackgroundFirst;
 };
 
-void PrintTo(const StoppedEnding& ending, std::ostream* out)
-{
-    *out << ending.name;
-}
-
 class EndingSignalWhileStopped : public ::testing::TestWithParam<StoppedEnding> {};
 
 // What `kill %1` does to a stopped job: the signal, then SIGCONT. The game ends by that signal at
@@ -122,32 +122,32 @@ TEST_P(EndingSignalWhileStopped, EndsTheGameAtOnceLeavingTheTerminalAlone)
     const StoppedEnding& ending = GetParam();
     UnderAShell shell(kGameOnTheTerminal);
     const pid_t game = shell.gamePid();
-    ASSERT_GT(game, 0) << shell.game.output();
-    ASSERT_TRUE(shell.game.waitFor(onTerminal(kMainMenu), 10s)) << shell.game.output();
-    ASSERT_TRUE(shell.game.waitUntil([&] { return waiting(game); }, 5s));
-    shell.game.send("\x1a");
-    auto stopped = shell.game.waitFor("stopped\r\n", 10s);
-    ASSERT_TRUE(stopped) << shell.game.output();
+    ASSERT_GT(game, 0) << shell.game->output();
+    ASSERT_TRUE(shell.game->waitFor(onTerminal(kMainMenu), 10s)) << shell.game->output();
+    ASSERT_TRUE(shell.game->waitUntil([&] { return waiting(game); }, 5s));
+    shell.game->send("\x1a");
+    auto stopped = shell.game->waitFor("stopped\r\n", 10s);
+    ASSERT_TRUE(stopped) << shell.game->output();
     if (ending.continuedInTheBackgroundFirst) {
-        shell.game.send("bg\r");
-        ASSERT_TRUE(shell.game.waitFor("bg\r\n", 10s, *stopped));
-        shell.game.collectFor(500ms);
+        shell.game->send("bg\r");
+        ASSERT_TRUE(shell.game->waitFor("bg\r\n", 10s, *stopped));
+        shell.game->collectFor(500ms);
         ASSERT_EQ(stateOf(game), 'T');
     }
-    const struct termios settingsWhileStopped = shell.game.settings();
+    const struct termios settingsWhileStopped = shell.game.terminal().settings();
 
     kill(game, ending.signalNumber);
     kill(game, SIGCONT);
     const auto sent = Clock::now();
-    ASSERT_TRUE(shell.game.waitUntil([&] { return ended(game); }, 10s)) << "state " << stateOf(game);
+    ASSERT_TRUE(shell.game->waitUntil([&] { return ended(game); }, 10s)) << "state " << stateOf(game);
     EXPECT_LT(millisecondsSince(sent), 1000);
     // The shell tells how its job ended before the next command it reads.
-    shell.game.send(":\r");
-    EXPECT_TRUE(shell.game.waitFor(std::string(" ") + strsignal(ending.signalNumber) + " ", 10s, *stopped))
-        << shell.game.output().substr(*stopped);
-    EXPECT_EQ(shell.game.output().find('\x1b', *stopped), std::string::npos) << shell.game.output().substr(*stopped);
-    EXPECT_TRUE(sameSettings(shell.game.settings(), settingsWhileStopped));
-    EXPECT_TRUE(sameSettings(shell.game.settings(), freshTerminalSettings()));
+    shell.game->send(":\r");
+    EXPECT_TRUE(shell.game->waitFor(std::string(" ") + strsignal(ending.signalNumber) + " ", 10s, *stopped))
+        << shell.game.outputFrom(*stopped);
+    EXPECT_EQ(shell.game->output().find('\x1b', *stopped), std::string::npos) << shell.game.outputFrom(*stopped);
+    EXPECT_TRUE(sameSettings(shell.game.terminal().settings(), settingsWhileStopped));
+    EXPECT_TRUE(shell.game.settingsAsBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPercentOne, EndingSignalWhileStopped,
@@ -166,11 +166,6 @@ struct BackgroundCase {
     std::string afterFg;     // what the game shows from fg to its end, once "3" is typed
 };
 
-void PrintTo(const BackgroundCase& background, std::ostream* out)
-{
-    *out << background.name;
-}
-
 class ContinuedInTheBackground : public ::testing::TestWithParam<BackgroundCase> {};
 
 // `bg`: the game writes nothing and stops again, as the terminal stops a background program that
@@ -178,40 +173,36 @@ class ContinuedInTheBackground : public ::testing::TestWithParam<BackgroundCase>
 TEST_P(ContinuedInTheBackground, NeverDrawsAndGoesOnAfterFg)
 {
     const BackgroundCase& background = GetParam();
-    UnderAShell shell(*background.job);
-    if (!background.script.empty()) {
-        writeFile(shell.folder.file("script"), background.script);
-    }
+    UnderAShell shell(*background.job, background.script);
     const pid_t game = shell.gamePid();
-    ASSERT_GT(game, 0) << shell.game.output();
-    ASSERT_TRUE(shell.game.waitFor(onTerminal(background.stopAt), 10s)) << shell.game.output();
-    ASSERT_TRUE(shell.game.waitUntil([&] { return waiting(game); }, 5s));
-    shell.game.send("\x1a");
-    const auto stopped = shell.game.waitFor("stopped\r\n", 10s);
-    ASSERT_TRUE(stopped) << shell.game.output();
+    ASSERT_GT(game, 0) << shell.game->output();
+    ASSERT_TRUE(shell.game->waitFor(onTerminal(background.stopAt), 10s)) << shell.game->output();
+    ASSERT_TRUE(shell.game->waitUntil([&] { return waiting(game); }, 5s));
+    shell.game->send("\x1a");
+    const auto stopped = shell.game->waitFor("stopped\r\n", 10s);
+    ASSERT_TRUE(stopped) << shell.game->output();
 
-    shell.game.send("bg\r");
-    ASSERT_TRUE(shell.game.waitFor("bg\r\n", 10s, *stopped));
+    shell.game->send("bg\r");
+    ASSERT_TRUE(shell.game->waitFor("bg\r\n", 10s, *stopped));
     // The shell prints the job it continued; the game has a moment to show it does not draw.
-    shell.game.collectFor(1000ms);
+    shell.game->collectFor(1000ms);
     EXPECT_EQ(stateOf(game), 'T');
-    EXPECT_EQ(shell.game.output().find('\x1b', *stopped), std::string::npos) << shell.game.output().substr(*stopped);
+    EXPECT_EQ(shell.game->output().find('\x1b', *stopped), std::string::npos) << shell.game.outputFrom(*stopped);
 
-    const std::size_t beforeFg = shell.game.output().size();
-    shell.game.send("fg\r");
-    const auto shownAgain = shell.game.waitFor(onTerminal(kOwnScreen), 10s, beforeFg);
-    ASSERT_TRUE(shownAgain) << shell.game.output().substr(beforeFg);
+    const std::size_t beforeFg = shell.game->output().size();
+    shell.game->send("fg\r");
+    const auto shownAgain = shell.game->waitFor(onTerminal(kOwnScreen), 10s, beforeFg);
+    ASSERT_TRUE(shownAgain) << shell.game.outputFrom(beforeFg);
     const std::size_t repaint = *shownAgain - onTerminal(kOwnScreen).size();
     if (background.script.empty()) {
-        ASSERT_TRUE(waitForScreen(shell.game, kTerminal, kOwnScreen + kClearMark + kMainMenu, repaint))
-            << shell.game.output().substr(repaint);
-        shell.game.send("3");
+        ASSERT_TRUE(shell.game.shows(kOwnScreen + kClearMark + kMainMenu, repaint));
+        shell.game->send("3");
     }
-    ASSERT_TRUE(waitForScreen(shell.game, kTerminal, background.afterFg, repaint)) << shell.game.output().substr(repaint);
-    ASSERT_TRUE(shell.game.waitUntil([&] { return ended(game); }, 10s));
-    shell.game.send("echo \"ended $?\"\r");
-    EXPECT_TRUE(shell.game.waitFor("ended 0", 10s, repaint));
-    EXPECT_TRUE(sameSettings(shell.game.settings(), freshTerminalSettings()));
+    ASSERT_TRUE(shell.game.shows(background.afterFg, repaint));
+    ASSERT_TRUE(shell.game->waitUntil([&] { return ended(game); }, 10s));
+    shell.game->send("echo \"ended $?\"\r");
+    EXPECT_TRUE(shell.game->waitFor("ended 0", 10s, repaint));
+    EXPECT_TRUE(shell.game.settingsAsBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,33 +218,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The program on a terminal of its own, at its first main menu.
 struct AtTheMenu {
-    AtTheMenu() { menuEnd = waitForFirstMenu(game, kTerminal); }
+    AtTheMenu()
+    {
+        if (game.reachesFirstMenu()) {
+            menuEnd = game.menuEnd;
+        }
+    }
 
-    TemporaryFolder folder;
-    PtyProcess game{KESTRO_BINARY, folder.path()};
+    LiveGame game{kTerminal};
     std::optional<std::size_t> menuEnd;
 };
 
 TEST(CtrlZ, ASecondTimeStopsAndRestoresExactlyAsTheFirst)
 {
     AtTheMenu at;
-    ASSERT_TRUE(at.menuEnd) << at.game.output();
+    ASSERT_TRUE(at.menuEnd) << at.game->output();
     std::string screens;
     for (int time = 1; time <= 2; ++time) {
-        at.game.send("\x1a");
-        ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s)) << "not stopped, time " << time;
-        EXPECT_TRUE(sameSettings(at.game.settings(), freshTerminalSettings())) << "time " << time;
+        at.game->send("\x1a");
+        ASSERT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 5s)) << "not stopped, time " << time;
+        EXPECT_TRUE(at.game.settingsAsBefore()) << "time " << time;
         screens += kUserScreen;
-        ASSERT_TRUE(waitForScreen(at.game, kTerminal, screens, *at.menuEnd)) << at.game.output().substr(*at.menuEnd);
-        at.game.signal(SIGCONT);
+        ASSERT_TRUE(at.game.shows(screens, *at.menuEnd));
+        at.game->signal(SIGCONT);
         screens.append(kOwnScreen).append(kClearMark).append(kMainMenu);
-        ASSERT_TRUE(waitForScreen(at.game, kTerminal, screens, *at.menuEnd)) << at.game.output().substr(*at.menuEnd);
-        ASSERT_TRUE(at.game.waitUntilReading(5s));
-        EXPECT_TRUE(at.game.inKeyMode()) << "time " << time;
+        ASSERT_TRUE(at.game.shows(screens, *at.menuEnd));
+        ASSERT_TRUE(at.game->waitUntilReading(5s));
+        EXPECT_TRUE(at.game.terminal().inKeyMode()) << "time " << time;
     }
-    at.game.send("3");
-    EXPECT_TRUE(exitedWithZero(at.game.waitForExit(10s)));
-    EXPECT_TRUE(waitForScreen(at.game, kTerminal, screens + kClearMark + kFarewell + kUserScreen, *at.menuEnd));
+    at.game->send("3");
+    EXPECT_TRUE(exitedWithZero(at.game->waitForExit(10s)));
+    EXPECT_TRUE(at.game.shows(screens + kClearMark + kFarewell + kUserScreen, *at.menuEnd));
 }
 
 // Ctrl-Z typed while the game waits for a slow terminal to take its output (here inf's fifteen
@@ -262,29 +257,29 @@ TEST(CtrlZ, ASecondTimeStopsAndRestoresExactlyAsTheFirst)
 TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
 {
     AtTheMenu at;
-    ASSERT_TRUE(at.menuEnd) << at.game.output();
-    at.game.send("#");
-    ASSERT_TRUE(at.game.waitFor(onTerminal("\a" + kClearMark), 5s, *at.menuEnd));
-    ASSERT_TRUE(at.game.waitUntilReading(5s));
-    at.game.send("7\r");
-    ASSERT_TRUE(at.game.waitFor("Enter command", 10s, *at.menuEnd));
-    ASSERT_TRUE(at.game.waitUntilReading(5s));
-    const std::size_t before = at.game.output().size();
-    at.game.send("inf\r");
+    ASSERT_TRUE(at.menuEnd) << at.game->output();
+    at.game->send("#");
+    ASSERT_TRUE(at.game->waitFor(onTerminal("\a" + kClearMark), 5s, *at.menuEnd));
+    ASSERT_TRUE(at.game->waitUntilReading(5s));
+    at.game->send("7\r");
+    ASSERT_TRUE(at.game->waitFor("Enter command", 10s, *at.menuEnd));
+    ASSERT_TRUE(at.game->waitUntilReading(5s));
+    const std::size_t before = at.game->output().size();
+    at.game->send("inf\r");
     // Not read meanwhile, the terminal fills and the game waits in a write.
     const auto deadline = Clock::now() + 10s;
-    while (blockedIn(at.game.pid()) != SYS_write && Clock::now() < deadline) {
+    while (blockedIn(at.game->pid()) != SYS_write && Clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
-    ASSERT_EQ(blockedIn(at.game.pid()), SYS_write);
+    ASSERT_EQ(blockedIn(at.game->pid()), SYS_write);
     std::this_thread::sleep_for(200ms);
-    ASSERT_EQ(blockedIn(at.game.pid()), SYS_write);
-    at.game.send("\x1a");
-    EXPECT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s)) << "not stopped";
-    ASSERT_TRUE(at.game.waitFor(onTerminal(kClearMark + kMainMenu + kUserScreen), 10s, before))
-        << at.game.output().substr(at.game.output().size() - 200);
-    at.game.signal(SIGCONT);
-    EXPECT_TRUE(at.game.waitFor(onTerminal(kUserScreen + kOwnScreen + kClearMark + kMainMenu), 10s, before));
+    ASSERT_EQ(blockedIn(at.game->pid()), SYS_write);
+    at.game->send("\x1a");
+    EXPECT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 5s)) << "not stopped";
+    ASSERT_TRUE(at.game->waitFor(onTerminal(kClearMark + kMainMenu + kUserScreen), 10s, before))
+        << at.game.outputFrom(at.game->output().size() - 200);
+    at.game->signal(SIGCONT);
+    EXPECT_TRUE(at.game->waitFor(onTerminal(kUserScreen + kOwnScreen + kClearMark + kMainMenu), 10s, before));
 }
 
 // SIGSTOP cannot be caught, so the game gives nothing back; the shell then puts its own settings
@@ -292,25 +287,23 @@ TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
 TEST(StopFromOutside, ThenContinuedAfterTheShellsSettingsTheMenuKeyActsAtOnceUnechoed)
 {
     AtTheMenu at;
-    ASSERT_TRUE(at.menuEnd) << at.game.output();
-    at.game.signal(SIGSTOP);
-    ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s));
-    const std::string terminal = "/proc/" + std::to_string(at.game.pid()) + "/fd/0";
+    ASSERT_TRUE(at.menuEnd) << at.game->output();
+    at.game->signal(SIGSTOP);
+    ASSERT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 5s));
+    const std::string terminal = "/proc/" + std::to_string(at.game->pid()) + "/fd/0";
     const int shellSide = open(terminal.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(shellSide, 0);
     const struct termios shells = freshTerminalSettings();
     ASSERT_EQ(tcsetattr(shellSide, TCSANOW, &shells), 0);
     close(shellSide);
-    ASSERT_FALSE(at.game.inKeyMode());
+    ASSERT_FALSE(at.game.terminal().inKeyMode());
 
-    at.game.signal(SIGCONT);
-    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kOwnScreen + kClearMark + kMainMenu, *at.menuEnd))
-        << at.game.output().substr(*at.menuEnd);
-    ASSERT_TRUE(at.game.waitUntilReading(5s));
-    EXPECT_TRUE(at.game.inKeyMode());
-    at.game.send("4");
-    EXPECT_TRUE(waitForScreen(at.game, kTerminal, kOwnScreen + kClearMark + kMainMenu + kClearMark + kAbout, *at.menuEnd))
-        << at.game.output().substr(*at.menuEnd);
+    at.game->signal(SIGCONT);
+    ASSERT_TRUE(at.game.shows(kOwnScreen + kClearMark + kMainMenu, *at.menuEnd));
+    ASSERT_TRUE(at.game->waitUntilReading(5s));
+    EXPECT_TRUE(at.game.terminal().inKeyMode());
+    at.game->send("4");
+    EXPECT_TRUE(at.game.shows(kOwnScreen + kClearMark + kMainMenu + kClearMark + kAbout, *at.menuEnd));
 }
 
 // A key typed while the game is stopped is echoed by the terminal, which is the user's then, and
@@ -318,39 +311,32 @@ TEST(StopFromOutside, ThenContinuedAfterTheShellsSettingsTheMenuKeyActsAtOnceUne
 TEST(KeyTypedWhileStopped, IsTheFirstKeyReadAfterTheContinue)
 {
     AtTheMenu at;
-    ASSERT_TRUE(at.menuEnd) << at.game.output();
-    at.game.send("\x1a");
-    ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s));
-    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kUserScreen, *at.menuEnd));
-    at.game.send("4");
-    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kUserScreen + "4", *at.menuEnd));
-    at.game.signal(SIGCONT);
-    EXPECT_TRUE(waitForScreen(at.game, kTerminal, kUserScreen + "4" + kOwnScreen + kClearMark + kMainMenu + kClearMark + kAbout,
-                              *at.menuEnd))
-        << at.game.output().substr(*at.menuEnd);
+    ASSERT_TRUE(at.menuEnd) << at.game->output();
+    at.game->send("\x1a");
+    ASSERT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 5s));
+    ASSERT_TRUE(at.game.shows(kUserScreen, *at.menuEnd));
+    at.game->send("4");
+    ASSERT_TRUE(at.game.shows(kUserScreen + "4", *at.menuEnd));
+    at.game->signal(SIGCONT);
+    EXPECT_TRUE(at.game.shows(kUserScreen + "4" + kOwnScreen + kClearMark + kMainMenu + kClearMark + kAbout,
+                              *at.menuEnd));
 }
 
 // Typed while the shell was still starting the game: the terminal echoes it then, and the game's
 // first read takes it.
 TEST(KeyTypedBeforeTheGameStarted, IsTheFirstMenusKey)
 {
-    TemporaryFolder folder;
-    PtyProcess game({"sh", "-c", R"(sleep 1; exec "$0")", KESTRO_BINARY}, folder.path());
-    game.send("4");
+    LiveGame game(kTerminal, Launch().through({"sh", "-c", R"(sleep 1; exec "$0")", KESTRO_BINARY}));
+    game->send("4");
     const std::string shown = "4" + onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark + kAbout);
-    game.waitUntil([&] { return game.output().size() >= shown.size(); }, 15s);
-    EXPECT_EQ(game.output(), shown);
+    game->waitUntil([&] { return game->output().size() >= shown.size(); }, 15s);
+    EXPECT_EQ(game->output(), shown);
 }
 
 struct PauseBreak {
     const char* name;
     bool stop;  // else resizes
 };
-
-void PrintTo(const PauseBreak& pauseBreak, std::ostream* out)
-{
-    *out << pauseBreak.name;
-}
 
 class BreakInAPause : public ::testing::TestWithParam<PauseBreak> {};
 
@@ -359,36 +345,36 @@ class BreakInAPause : public ::testing::TestWithParam<PauseBreak> {};
 TEST_P(BreakInAPause, DoesNotShortenIt)
 {
     AtTheMenu at;
-    ASSERT_TRUE(at.menuEnd) << at.game.output();
-    at.game.send("9");
-    const auto shown = at.game.waitFor(onTerminal(kInvalidKey), 10s, *at.menuEnd);
+    ASSERT_TRUE(at.menuEnd) << at.game->output();
+    at.game->send("9");
+    const auto shown = at.game->waitFor(onTerminal(kInvalidKey), 10s, *at.menuEnd);
     const auto start = Clock::now();
-    ASSERT_TRUE(shown) << at.game.output().substr(*at.menuEnd);
+    ASSERT_TRUE(shown) << at.game.outputFrom(*at.menuEnd);
     std::this_thread::sleep_for(1000ms);
     long long ran = 0;
     std::size_t resumed = *shown;
     if (GetParam().stop) {
-        at.game.send("\x1a");
-        ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s));
+        at.game->send("\x1a");
+        ASSERT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 5s));
         ran = millisecondsSince(start);
         std::this_thread::sleep_for(1500ms);
-        at.game.signal(SIGCONT);
-        const auto again = at.game.waitFor(onTerminal(kOwnScreen + kClearMark + kMenuColour + kInvalidKey), 10s, *shown);
-        ASSERT_TRUE(again) << at.game.output().substr(*shown);
+        at.game->signal(SIGCONT);
+        const auto again = at.game->waitFor(onTerminal(kOwnScreen + kClearMark + kMenuColour + kInvalidKey), 10s, *shown);
+        ASSERT_TRUE(again) << at.game.outputFrom(*shown);
         resumed = *again;
     } else {
         for (int columns : {60, 100, 80}) {
-            at.game.resize(columns, 24);
+            at.game.terminal().resize(columns, 24);
             std::this_thread::sleep_for(100ms);
         }
     }
     const auto since = Clock::now();
-    const auto cleared = at.game.waitFor(onTerminal(kClearMark), 10s, resumed);
-    ASSERT_TRUE(cleared) << at.game.output().substr(resumed);
+    const auto cleared = at.game->waitFor(onTerminal(kClearMark), 10s, resumed);
+    ASSERT_TRUE(cleared) << at.game.outputFrom(resumed);
     ran = GetParam().stop ? ran + millisecondsSince(since) : millisecondsSince(start);
     EXPECT_GE(ran, 3000 - 50);
     EXPECT_LE(ran, 3000 + 150);
-    EXPECT_TRUE(waitForScreen(at.game, kTerminal, kClearMark + kMainMenu, *cleared - onTerminal(kClearMark).size()));
+    EXPECT_TRUE(at.game.shows(kClearMark + kMainMenu, *cleared - onTerminal(kClearMark).size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, BreakInAPause,

@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "player.h"
-#include "pty_process.h"
 #include "expected_screens.h"
+#include "live_game.h"
 
 // The program with a terminal on only one of its standard input and output, with its output
 // going away, and with input that says "nothing yet" instead of waiting.
@@ -20,30 +19,23 @@ namespace {
 using namespace std::chrono_literals;
 
 // A shell line run on a terminal, "$0" standing for the program.
-PtyProcess onTerminalThrough(const std::string& shellLine, const TemporaryFolder& folder)
+Launch throughShell(const std::string& shellLine)
 {
-    return PtyProcess(std::vector<std::string>{"sh", "-c", shellLine, KESTRO_BINARY}, folder.path());
+    return Launch().through({"sh", "-c", shellLine, KESTRO_BINARY});
 }
 
 TEST(OutputGone, ThroughHeadEndsWithStatusZeroAndTheSettingsAsBefore)
 {
-    TemporaryFolder folder;
-    const struct termios before = freshTerminalSettings();
-    PtyProcess run({"bash", "-c", R"("$0" | head -c 6; exit "${PIPESTATUS[0]}")", KESTRO_BINARY}, folder.path());
-    EXPECT_TRUE(exitedWithZero(run.waitForExit(15s)));
-    EXPECT_EQ(run.output(), "KESTRO");
-    EXPECT_TRUE(sameSettings(run.settings(), before));
+    LiveGame run(kTerminal, Launch().through({"bash", "-c", R"("$0" | head -c 6; exit "${PIPESTATUS[0]}")", KESTRO_BINARY}));
+    EXPECT_TRUE(exitedWithZero(run->waitForExit(15s)));
+    EXPECT_EQ(run->output(), "KESTRO");
+    EXPECT_TRUE(run.settingsAsBefore());
 }
 
 struct InputOnly {
     std::string name;
     std::string shellLine;
 };
-
-void PrintTo(const InputOnly& input, std::ostream* out)
-{
-    *out << input.name;
-}
 
 // Standard input on the terminal, standard output to a file: the keys are read in key mode and
 // a line's echo goes to the terminal, while the file gets the game's text, with no colours,
@@ -53,24 +45,22 @@ struct OnlyInputOnATerminal : ::testing::TestWithParam<InputOnly> {};
 
 TEST_P(OnlyInputOnATerminal, EchoAndKeyModeStayOnTheTerminalAndTheFileGetsThePlainText)
 {
-    TemporaryFolder folder;
-    const struct termios before = freshTerminalSettings();
-    PtyProcess game = onTerminalThrough(GetParam().shellLine, folder);
-    const std::string out = folder.file("out");
-    ASSERT_TRUE(game.waitUntil([&] { return readFile(out).find(piped(kMainMenu)) != std::string::npos; }, 10s));
-    ASSERT_TRUE(game.waitUntilReading(5s));
-    EXPECT_TRUE(game.inKeyMode());
-    game.send("4");
-    ASSERT_TRUE(game.waitUntil([&] { return readFile(out).find(piped(kAbout)) != std::string::npos; }, 10s));
-    ASSERT_TRUE(game.waitUntilReading(5s));
-    game.send("hidden words\r");
-    ASSERT_TRUE(game.waitUntil([&] { return readFile(out).size() >= piped(kAbout + kMainMenu).size(); }, 10s));
-    ASSERT_TRUE(game.waitUntilReading(5s));
-    game.send("3");
-    EXPECT_TRUE(exitedWithZero(game.waitForExit(15s)));
+    LiveGame game(kTerminal, throughShell(GetParam().shellLine));
+    const std::string out = game.file("out");
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(out).find(piped(kMainMenu)) != std::string::npos; }, 10s));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    EXPECT_TRUE(game.terminal().inKeyMode());
+    game->send("4");
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(out).find(piped(kAbout)) != std::string::npos; }, 10s));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("hidden words\r");
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(out).size() >= piped(kAbout + kMainMenu).size(); }, 10s));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
     EXPECT_EQ(readFile(out), piped(kSplash + kMainMenu + kAbout + kMainMenu + kFarewell));
-    EXPECT_EQ(game.output(), onTerminal(echoed("hidden words")));
-    EXPECT_TRUE(sameSettings(game.settings(), before));
+    EXPECT_EQ(game->output(), onTerminal(echoed("hidden words")));
+    EXPECT_TRUE(game.settingsAsBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, OnlyInputOnATerminal,
@@ -82,36 +72,34 @@ INSTANTIATE_TEST_SUITE_P(Input, OnlyInputOnATerminal,
 // own screen, no echo of what the file holds, and the terminal's settings never touched.
 TEST(OnlyOutputOnATerminal, ColoursAndClearsFollowTheOutputWhileTheTerminalKeepsItsSettings)
 {
-    TemporaryFolder folder;
-    writeFile(folder.file("script"), "4xyz\n3");
-    const struct termios before = freshTerminalSettings();
-    PtyProcess game = onTerminalThrough(R"(exec "$0" < script)", folder);
-    ASSERT_TRUE(game.waitFor("KESTRO", 10s));
-    EXPECT_TRUE(sameSettings(game.settings(), before));
-    ASSERT_TRUE(game.waitFor("Wylaczanie programu...", 10s));
-    EXPECT_TRUE(sameSettings(game.settings(), before));
-    EXPECT_TRUE(exitedWithZero(game.waitForExit(15s)));
-    EXPECT_EQ(game.output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark + kAbout +
-                                        kClearMark + kMainMenu + kClearMark + kFarewell + kUserScreen));
-    EXPECT_TRUE(sameSettings(game.settings(), before));
+    LiveGame game(kTerminal, throughShell(R"(exec "$0" < script)").preparing([](const TemporaryFolder& folder) {
+        writeFile(folder.file("script"), "4xyz\n3");
+    }));
+    ASSERT_TRUE(game->waitFor("KESTRO", 10s));
+    EXPECT_TRUE(game.settingsAsBefore());
+    ASSERT_TRUE(game->waitFor("Wylaczanie programu...", 10s));
+    EXPECT_TRUE(game.settingsAsBefore());
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(game->output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark + kAbout +
+                                         kClearMark + kMainMenu + kClearMark + kFarewell + kUserScreen));
+    EXPECT_TRUE(game.settingsAsBefore());
 }
 
 // A read that finds nothing yet on such input is no end of input: the game waits on both
 // channels, the key read at the menu and the line read of About.
 TEST(NonBlockingInput, IsWaitedForOnBothChannels)
 {
-    TemporaryFolder folder;
-    PipeProcess game(KESTRO_BINARY, folder.path(), PipeProcess::Input::nonBlockingPipe);
-    ASSERT_TRUE(game.waitFor(piped(kMainMenu), 10s)) << game.output();
-    game.collectFor(300ms);
-    game.send("4");
-    ASSERT_TRUE(game.waitFor(piped(kAbout), 10s)) << game.output();
-    game.collectFor(300ms);
-    game.send("\n");
-    game.collectFor(300ms);
-    game.send("3");
-    EXPECT_TRUE(exitedWithZero(game.waitForExit(15s)));
-    EXPECT_EQ(game.output(), piped(kSplash + kMainMenu + kAbout + kMainMenu + kFarewell));
+    LiveGame game(kPipe, Launch().withInput(PipeProcess::Input::nonBlockingPipe));
+    ASSERT_TRUE(game->waitFor(piped(kMainMenu), 10s)) << game->output();
+    game->collectFor(300ms);
+    game->send("4");
+    ASSERT_TRUE(game->waitFor(piped(kAbout), 10s)) << game->output();
+    game->collectFor(300ms);
+    game->send("\n");
+    game->collectFor(300ms);
+    game->send("3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(game->output(), piped(kSplash + kMainMenu + kAbout + kMainMenu + kFarewell));
 }
 
 }  // namespace

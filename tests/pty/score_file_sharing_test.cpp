@@ -11,9 +11,8 @@
 
 #include "case_names.h"
 #include "expected_screens.h"
+#include "live_game.h"
 #include "lock_holder.h"
-#include "player.h"
-#include "pty_process.h"
 
 // The score file shared with other copies of the game and with whatever else may stand under its
 // name: the wait for another copy is bounded and can be stopped, a record is whole whatever
@@ -44,41 +43,37 @@ void expectLasted(long long lasted, long long length)
 // the record's use of the file.
 struct WonOnATerminal {
     explicit WonOnATerminal(LockHolder::Kind held)
-        : scoreFile(folder.file("score.txt")), other(scoreFile, held)
+        : game(kTerminal, Launch().withScoreFile("ann: 3\n").preparing([this, held](const TemporaryFolder& folder) {
+              // The lock is only kept by the copies of the game.
+              other.emplace(folder.file("score.txt"), held);
+          })),
+          scoreFile(game.file("score.txt"))
     {
-        writeFile(scoreFile, "ann: 3\n");  // the lock is only kept by the copies of the game
     }
 
     // Plays up to the nick and its Enter; gives the position where the screen after the win starts.
     std::optional<std::size_t> winAndType(const std::string& nick)
     {
-        auto from = waitForFirstMenu(game, kTerminal);
-        if (!from) {
+        if (!game.reachesFirstMenu() || !game.startsGameKnowingTheSecret(game.menuEnd)) {
             return std::nullopt;
         }
-        const auto secret = startGameKnowingTheSecret(game, englishEasy(), kTerminal, *from);
-        if (!secret) {
+        game->send(std::to_string(game.secret) + "\r");
+        const auto won = game->waitFor(englishEasy().winLine(1), 10s, game.prompted);
+        if (!won || !game->waitUntilReading(5s)) {
             return std::nullopt;
         }
-        game.send(std::to_string(*secret) + "\r");
-        const auto won = game.waitFor(englishEasy().winLine(1), 10s, *from);
-        if (!won || !game.waitUntilReading(5s)) {
+        const std::size_t cleared = game->output().size();
+        game->send("\r");
+        if (!game.shows(echoed("") + kClearMark + "SCORE:1\nYour nick is:", cleared) || !game->waitUntilReading(5s)) {
             return std::nullopt;
         }
-        const std::size_t cleared = game.output().size();
-        game.send("\r");
-        if (!waitForScreen(game, kTerminal, echoed("") + kClearMark + "SCORE:1\nYour nick is:", cleared) ||
-            !game.waitUntilReading(5s)) {
-            return std::nullopt;
-        }
-        game.send(nick + "\r");
+        game->send(nick + "\r");
         return cleared;
     }
 
-    TemporaryFolder folder;
+    std::optional<LockHolder> other;  // goes after the game
+    LiveGame game;
     std::string scoreFile;
-    LockHolder other;
-    PtyProcess game{KESTRO_BINARY, folder.path()};
 };
 
 const std::string kAfterTheWin = echoed("") + kClearMark + "SCORE:1\nYour nick is:" + echoed("bee");
@@ -88,22 +83,22 @@ TEST(AnotherCopyHoldingTheFile, KeepsTheRecordWaitingAFewSecondsThenTheGameSaysT
 {
     WonOnATerminal at(LockHolder::Kind::read);
     const auto cleared = at.winAndType("bee");
-    ASSERT_TRUE(cleared) << at.game.output();
+    ASSERT_TRUE(cleared) << at.game->output();
     const auto typed = Clock::now();
-    ASSERT_TRUE(at.game.waitFor(englishEasy().scoreFileBusy, 10s, *cleared)) << at.game.output().substr(*cleared);
+    ASSERT_TRUE(at.game->waitFor(englishEasy().scoreFileBusy, 10s, *cleared)) << at.game.outputFrom(*cleared);
     expectLasted(millisecondsSince(typed), 3000);
-    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kRecordGivenUp, *cleared)) << at.game.output().substr(*cleared);
-    ASSERT_TRUE(at.game.waitUntilReading(5s));
-    at.game.send("\r");
-    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kRecordGivenUp + echoed("") + kClearMark + kMainMenu, *cleared));
+    ASSERT_TRUE(at.game.shows(kRecordGivenUp, *cleared));
+    ASSERT_TRUE(at.game->waitUntilReading(5s));
+    at.game->send("\r");
+    ASSERT_TRUE(at.game.shows(kRecordGivenUp + echoed("") + kClearMark + kMainMenu, *cleared));
     EXPECT_EQ(readFile(at.scoreFile), "ann: 3\n");
 
     // Once the other copy is done, the next win is recorded as ever.
-    at.other.letGo();
-    ASSERT_TRUE(at.game.waitUntilReading(5s));
-    std::size_t from = at.game.output().size();
-    const auto attempts = winAGame(at.game, kTerminal, "cid", from);
-    ASSERT_TRUE(attempts) << at.game.output();
+    at.other->letGo();
+    ASSERT_TRUE(at.game->waitUntilReading(5s));
+    std::size_t from = at.game->output().size();
+    const auto attempts = winAGame(at.game.program(), kTerminal, "cid", from);
+    ASSERT_TRUE(attempts) << at.game->output();
     EXPECT_EQ(readFile(at.scoreFile), "ann: 3\ncid: " + std::to_string(*attempts) + "\n");
 }
 
@@ -111,17 +106,16 @@ TEST(AnotherCopyHoldingTheFile, LettingGoDuringTheWaitLetsTheRecordIn)
 {
     WonOnATerminal at(LockHolder::Kind::write);
     const auto cleared = at.winAndType("bee");
-    ASSERT_TRUE(cleared) << at.game.output();
+    ASSERT_TRUE(cleared) << at.game->output();
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(readFile(at.scoreFile), "ann: 3\n");
-    at.other.letGo();
+    at.other->letGo();
     const auto letGo = Clock::now();
-    ASSERT_TRUE(at.game.waitUntil([&] { return readFile(at.scoreFile) == "ann: 3\nbee: 1\n"; }, 5s))
+    ASSERT_TRUE(at.game->waitUntil([&] { return readFile(at.scoreFile) == "ann: 3\nbee: 1\n"; }, 5s))
         << readFile(at.scoreFile);
     EXPECT_LE(millisecondsSince(letGo), 150);
-    at.game.send("\r");
-    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kAfterTheWin + echoed("") + kClearMark + kMainMenu, *cleared))
-        << at.game.output().substr(*cleared);
+    at.game->send("\r");
+    ASSERT_TRUE(at.game.shows(kAfterTheWin + echoed("") + kClearMark + kMainMenu, *cleared));
 }
 
 // Ctrl-Z works in the wait as anywhere: the game stops with the terminal given back, and after
@@ -130,101 +124,92 @@ TEST(AnotherCopyHoldingTheFile, CtrlZStopsTheWaitAndTheContinueWaitsAgain)
 {
     WonOnATerminal at(LockHolder::Kind::write);
     const auto cleared = at.winAndType("bee");
-    ASSERT_TRUE(cleared) << at.game.output();
+    ASSERT_TRUE(cleared) << at.game->output();
     const auto typed = Clock::now();
     std::this_thread::sleep_for(1000ms);
-    at.game.send("\x1a");
-    ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s)) << "not stopped";
+    at.game->send("\x1a");
+    ASSERT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 5s)) << "not stopped";
     const long long beforeTheStop = millisecondsSince(typed);
-    EXPECT_TRUE(sameSettings(at.game.settings(), freshTerminalSettings()));
-    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kAfterTheWin + kUserScreen, *cleared)) << at.game.output().substr(*cleared);
+    EXPECT_TRUE(at.game.settingsAsBefore());
+    ASSERT_TRUE(at.game.shows(kAfterTheWin + kUserScreen, *cleared));
     std::this_thread::sleep_for(2500ms);
 
-    at.game.signal(SIGCONT);
+    at.game->signal(SIGCONT);
     const auto continued = Clock::now();
-    ASSERT_TRUE(at.game.waitFor(englishEasy().scoreFileBusy, 10s, *cleared)) << at.game.output().substr(*cleared);
+    ASSERT_TRUE(at.game->waitFor(englishEasy().scoreFileBusy, 10s, *cleared)) << at.game.outputFrom(*cleared);
     expectLasted(beforeTheStop + millisecondsSince(continued), 3000);
     // Shown again in the colour of the win, which the screen is in since.
-    EXPECT_TRUE(waitForScreen(at.game, kTerminal,
-                              kAfterTheWin + kUserScreen + kOwnScreen + kClearMark + kWinColour +
+    EXPECT_TRUE(at.game.shows(kAfterTheWin + kUserScreen + kOwnScreen + kClearMark + kWinColour +
                                   "SCORE:1\nYour nick is:bee\n" + englishEasy().scoreFileBusy + "\n",
-                              *cleared))
-        << at.game.output().substr(*cleared);
+                              *cleared));
     EXPECT_EQ(readFile(at.scoreFile), "ann: 3\n");
 }
 
 TEST(AnotherCopyHoldingTheFile, TheBoardSaysTheFileIsBusyAndGoesBackToTheMenu)
 {
-    TemporaryFolder folder;
-    writeFile(folder.file("score.txt"), "ann: 3\n");
-    LockHolder other(folder.file("score.txt"), LockHolder::Kind::write);
-    PtyProcess game(KESTRO_BINARY, folder.path());
-    const auto menuEnd = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(menuEnd) << game.output();
-    game.send("5");
-    ASSERT_TRUE(game.waitFor(onTerminal(kClearMark + "\a" + kClearMark), 5s, *menuEnd));
+    std::optional<LockHolder> other;
+    LiveGame game(kTerminal, Launch().withScoreFile("ann: 3\n").preparing([&](const TemporaryFolder& folder) {
+        other.emplace(folder.file("score.txt"), LockHolder::Kind::write);
+    }));
+    ASSERT_TRUE(game.reachesFirstMenu());
+    game->send("5");
+    ASSERT_TRUE(game->waitFor(onTerminal(kClearMark + "\a" + kClearMark), 5s, game.menuEnd));
     const auto opened = Clock::now();
-    const auto busy = game.waitFor(onTerminal(kBoardBusy), 10s, *menuEnd);
-    ASSERT_TRUE(busy) << game.output().substr(*menuEnd);
+    const auto busy = game->waitFor(onTerminal(kBoardBusy), 10s, game.menuEnd);
+    ASSERT_TRUE(busy) << game.outputFrom(game.menuEnd);
     expectLasted(millisecondsSince(opened), 3000);
     const auto shown = Clock::now();
-    ASSERT_TRUE(game.waitFor(onTerminal(kMainMenu), 10s, *busy));
+    ASSERT_TRUE(game->waitFor(onTerminal(kMainMenu), 10s, *busy));
     expectLasted(millisecondsSince(shown), 2000);
-    EXPECT_EQ(game.output().substr(*menuEnd), onTerminal(kClearMark + "\a" + kClearMark + kBoardBusy + kClearMark + kMainMenu));
+    EXPECT_EQ(game.outputFrom(game.menuEnd), onTerminal(kClearMark + "\a" + kClearMark + kBoardBusy + kClearMark + kMainMenu));
 }
 
 // A pipe named score.txt is no score file: the board finds none, at once, from the terminal,
 // and a record (longer than a pipe holds) leaves it alone, from a script.
 TEST(PipeNamedScoreTxt, IsNoFileForTheBoard)
 {
-    TemporaryFolder folder;
-    const std::string path = folder.file("score.txt");
-    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    PtyProcess game(KESTRO_BINARY, folder.path());
-    const auto menuEnd = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(menuEnd) << game.output();
-    game.send("5");
-    EXPECT_TRUE(waitForScreen(game, kTerminal, kClearMark + "\a" + kClearMark + kNotFound + kClearMark + kMainMenu, *menuEnd,
-                              5s))
-        << game.output().substr(*menuEnd);
-    EXPECT_TRUE(fs::is_fifo(path));
+    int made = -1;
+    LiveGame game(kTerminal, Launch().preparing([&](const TemporaryFolder& folder) {
+        made = mkfifo(folder.file("score.txt").c_str(), 0644);
+    }));
+    ASSERT_EQ(made, 0);
+    ASSERT_TRUE(game.reachesFirstMenu());
+    game->send("5");
+    EXPECT_TRUE(game.shows(kClearMark + "\a" + kClearMark + kNotFound + kClearMark + kMainMenu, game.menuEnd, 5s));
+    EXPECT_TRUE(fs::is_fifo(game.file("score.txt")));
 }
 
 TEST(PipeNamedScoreTxt, IsLeftAloneByAWin)
 {
-    TemporaryFolder folder;
-    const std::string path = folder.file("score.txt");
-    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    PipeProcess game(KESTRO_BINARY, folder.path());
-    auto from = waitForFirstMenu(game, kPipe);
-    ASSERT_TRUE(from) << game.output();
-    const auto secret = startGameKnowingTheSecret(game, englishEasy(), kPipe, *from);
-    ASSERT_TRUE(secret) << game.output().substr(*from);
-    game.send(std::to_string(*secret) + "\n\n" + std::string(std::size_t{100} * 1024, 'n') + "\n\n");
-    EXPECT_TRUE(game.waitFor(piped(kClearMark + kMainMenu), 10s, *from)) << "held up";
-    EXPECT_TRUE(fs::is_fifo(path));
+    int made = -1;
+    LiveGame game(kPipe, Launch().preparing([&](const TemporaryFolder& folder) {
+        made = mkfifo(folder.file("score.txt").c_str(), 0644);
+    }));
+    ASSERT_EQ(made, 0);
+    ASSERT_TRUE(game.reachesFirstMenu());
+    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    game->send(std::to_string(game.secret) + "\n\n" + std::string(std::size_t{100} * 1024, 'n') + "\n\n");
+    EXPECT_TRUE(game->waitFor(piped(kClearMark + kMainMenu), 10s, game.prompted)) << "held up";
+    EXPECT_TRUE(fs::is_fifo(game.file("score.txt")));
 }
 
 // A SIGTERM that comes while a long record is being written ends the game once the record is
 // whole.
 TEST(EndingSignalDuringTheSave, LeavesTheRecordWhole)
 {
-    TemporaryFolder folder;
-    const std::string path = folder.file("score.txt");
     const std::string nick(std::size_t{1} << 25, 'n');
-    PipeProcess game(KESTRO_BINARY, folder.path());
-    auto from = waitForFirstMenu(game, kPipe);
-    ASSERT_TRUE(from) << game.output();
-    const auto secret = startGameKnowingTheSecret(game, englishEasy(), kPipe, *from);
-    ASSERT_TRUE(secret) << game.output().substr(*from);
-    ASSERT_TRUE(game.send(std::to_string(*secret) + "\n\n" + nick + "\n"));
+    LiveGame game(kPipe);
+    const std::string path = game.file("score.txt");
+    ASSERT_TRUE(game.reachesFirstMenu());
+    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    ASSERT_TRUE(game->send(std::to_string(game.secret) + "\n\n" + nick + "\n"));
     // As soon as the record starts to arrive.
     const auto deadline = Clock::now() + 20s;
     std::error_code none;
     while (!(fs::exists(path, none) && fs::file_size(path, none) > 0) && Clock::now() < deadline) {
     }
-    game.signal(SIGTERM);
-    const auto status = game.waitForExit(20s);
+    game->signal(SIGTERM);
+    const auto status = game->waitForExit(20s);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "status " << *status;
     const std::string written = readFile(path);

@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "peak_memory.h"
-#include "player.h"
-#include "pty_process.h"
 #include "console/harmless_text.h"
 #include "expected_screens.h"
+#include "live_game.h"
+#include "peak_memory.h"
 
 // Hostile score files under the real program on a terminal: the board shows each line made
 // harmless, nothing of the file drives the terminal, and a win after it never glues its
@@ -38,11 +37,6 @@ struct HostileFile {
     Kind kind;
     std::string contents;
 };
-
-void PrintTo(const HostileFile& file, std::ostream* out)
-{
-    *out << file.name;
-}
 
 std::string garbage()
 {
@@ -104,52 +98,54 @@ struct ScoreFile : ::testing::TestWithParam<HostileFile> {};
 TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
 {
     const HostileFile& hostile = GetParam();
-    TemporaryFolder folder;
-    const std::string path = folder.file("score.txt");
-    switch (hostile.kind) {
-    case Kind::contents:
-        writeFile(path, hostile.contents);
-        break;
-    case Kind::sparse:
-        writeFile(path, "");
-        fs::resize_file(path, kSparseSize);
-        break;
-    case Kind::folder:
-        fs::create_directory(path);
-        break;
-    case Kind::unreadable:
-        writeFile(path, hostile.contents);
-        fs::permissions(path, fs::perms::none);
-        if (std::ifstream(path).is_open()) {
-            GTEST_SKIP() << "these tests run with rights that read a file without read permission (root)";
+    bool readsWithoutPermission = false;
+    LiveGame game(kTerminal, Launch().preparing([&](const TemporaryFolder& folder) {
+        const std::string path = folder.file("score.txt");
+        switch (hostile.kind) {
+        case Kind::contents:
+            writeFile(path, hostile.contents);
+            break;
+        case Kind::sparse:
+            writeFile(path, "");
+            fs::resize_file(path, kSparseSize);
+            break;
+        case Kind::folder:
+            fs::create_directory(path);
+            break;
+        case Kind::unreadable:
+            writeFile(path, hostile.contents);
+            fs::permissions(path, fs::perms::none);
+            readsWithoutPermission = std::ifstream(path).is_open();
+            break;
+        case Kind::fullDevice:
+            fs::create_symlink("/dev/full", path);
+            break;
         }
-        break;
-    case Kind::fullDevice:
-        fs::create_symlink("/dev/full", path);
-        break;
+    }));
+    if (readsWithoutPermission) {
+        GTEST_SKIP() << "these tests run with rights that read a file without read permission (root)";
     }
+    const std::string path = game.file("score.txt");
 
-    PtyProcess game(KESTRO_BINARY, folder.path());
-    const auto menuEnd = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(menuEnd) << game.output();
-    game.send("5");
+    ASSERT_TRUE(game.reachesFirstMenu());
+    game->send("5");
     std::string board = kClearMark + "\a" + kClearMark;
     if (hostile.kind == Kind::contents || hostile.kind == Kind::sparse) {
         // The sparse file is one line of zero bytes, shown as a line of '?' like any longer one.
         board += boardLines(hostile.kind == Kind::sparse ? std::string(5000, '\0') : hostile.contents) + kQuestion;
-        ASSERT_TRUE(waitForScreen(game, kTerminal, board, *menuEnd)) << game.output().substr(*menuEnd);
-        game.send("2\r");
+        ASSERT_TRUE(game.shows(board, game.menuEnd));
+        game->send("2\r");
         board += echoed("2");
     } else {
         board += kNotFound;
     }
     board += kClearMark + kMainMenu;
-    ASSERT_TRUE(waitForScreen(game, kTerminal, board, *menuEnd)) << game.output().substr(*menuEnd);
-    ASSERT_TRUE(game.waitUntilReading(5s));
+    ASSERT_TRUE(game.shows(board, game.menuEnd));
+    ASSERT_TRUE(game->waitUntilReading(5s));
 
-    std::size_t from = game.output().size();
-    const auto attempts = winAGame(game, kTerminal, "Ola", from);
-    ASSERT_TRUE(attempts) << game.output().substr(*menuEnd);
+    std::size_t from = game->output().size();
+    const auto attempts = winAGame(game.program(), kTerminal, "Ola", from);
+    ASSERT_TRUE(attempts) << game.outputFrom(game.menuEnd);
     const std::string record = "Ola: " + std::to_string(*attempts) + "\n";
     switch (hostile.kind) {
     case Kind::contents: {
@@ -179,7 +175,7 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
         EXPECT_EQ(fs::read_symlink(path), "/dev/full");
         break;
     }
-    const long peak = peakKilobytes(game.pid());
+    const long peak = peakKilobytes(game->pid());
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, kFlatPeakKilobytes);
 }

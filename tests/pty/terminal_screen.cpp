@@ -91,7 +91,7 @@ void TerminalScreen::erase()
 {
     const int row = cursorRow();
     const int column = cursorColumn();
-    shown() = test::ScreenModel(width_, height_);
+    shown() = ScreenModel(width_, height_);
     shown().moveTo(row, column);
 }
 

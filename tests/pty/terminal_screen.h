@@ -18,7 +18,7 @@ namespace kestro::testing {
 // byte that is not UTF-8 among them, which no terminal shows as text.
 class TerminalScreen {
 public:
-    using Fault = test::ScreenModel::Fault;
+    using Fault = ScreenModel::Fault;
 
     TerminalScreen(int width, int height);
 
@@ -34,8 +34,8 @@ public:
     bool operator==(const TerminalScreen& other) const;
 
 private:
-    test::ScreenModel& shown() { return onOwnScreen_ ? own_ : user_; }
-    const test::ScreenModel& shown() const { return onOwnScreen_ ? own_ : user_; }
+    ScreenModel& shown() { return onOwnScreen_ ? own_ : user_; }
+    const ScreenModel& shown() const { return onOwnScreen_ ? own_ : user_; }
     // A sequence this screen sees to itself; false for one the screen model takes.
     bool sequence(const std::string& parameters, char final);
     // The screen shown erased, the cursor where it was.
@@ -43,8 +43,8 @@ private:
 
     int width_;
     int height_;
-    test::ScreenModel user_;
-    test::ScreenModel own_;
+    ScreenModel user_;
+    ScreenModel own_;
     bool onOwnScreen_ = false;
     int savedRow_ = 0;
     int savedColumn_ = 0;

@@ -1,6 +1,5 @@
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -9,9 +8,8 @@
 
 #include "case_names.h"
 #include "expected_screens.h"
+#include "live_game.h"
 #include "peak_memory.h"
-#include "player.h"
-#include "pty_process.h"
 
 // Input as it really comes: scripts with CR LF line ends, text typed ahead on the line of a
 // guess or during a pause, a long nick; the length of the pauses with a part of a second; a
@@ -28,26 +26,23 @@ using Clock = std::chrono::steady_clock;
 // each with a CR LF line end, read as the same script with LF line ends would be.
 TEST(PipedScript, WithCrLfLineEndsPlaysAsWithLf)
 {
-    TemporaryFolder folder;
-    PipeProcess program(KESTRO_BINARY, folder.path());
-    auto from = waitForFirstMenu(program, kPipe);
-    ASSERT_TRUE(from) << program.output();
-    program.send("#7\r\npozdrowienia\r\n");
-    const auto greeted = program.waitFor(kGreeting, 15s, *from);
-    ASSERT_TRUE(greeted) << program.output().substr(*from);
-    from = program.waitFor(piped(kMainMenu), 10s, *greeted);
-    ASSERT_TRUE(from) << program.output().substr(*greeted);
+    LiveGame game(kPipe);
+    ASSERT_TRUE(game.reachesFirstMenu());
+    game->send("#7\r\npozdrowienia\r\n");
+    const auto greeted = game->waitFor(kGreeting, 15s, game.menuEnd);
+    ASSERT_TRUE(greeted) << game.outputFrom(game.menuEnd);
+    const auto menuAgain = game->waitFor(piped(kMainMenu), 10s, *greeted);
+    ASSERT_TRUE(menuAgain) << game.outputFrom(*greeted);
 
-    const auto secret = startGameKnowingTheSecret(program, englishEasy(), kPipe, *from);
-    ASSERT_TRUE(secret) << program.output().substr(*from);
+    ASSERT_TRUE(game.startsGameKnowingTheSecret(*menuAgain));
     // The pause after the win line takes the guess's CR LF as one line end and then waits for
     // the next line; the nick comes without its CR.
-    program.send(std::to_string(*secret) + "\r\n\r\nBob\r\n\r\n3");
-    EXPECT_TRUE(exitedWithZero(program.waitForExit(15s)));
-    EXPECT_EQ(program.output().substr(*from),
+    game->send(std::to_string(game.secret) + "\r\n\r\nBob\r\n\r\n3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(game.outputFrom(game.prompted),
               piped("\n" + kWinColour + englishEasy().winLine(1) + "\n" + kClearMark + "SCORE:1\nYour nick is:" + kClearMark +
                     kMainMenu + kFarewell));
-    EXPECT_EQ(readFile(folder.file("score.txt")), "Bob: 1\n");
+    EXPECT_EQ(readFile(game.file("score.txt")), "Bob: 1\n");
 }
 
 // Text typed after the winning guess on its line: its first character is taken by the pause
@@ -57,26 +52,18 @@ class TextAfterTheWinningGuess : public ::testing::TestWithParam<const Connectio
 
 TEST_P(TextAfterTheWinningGuess, FeedsTheSecondPauseAndThenTheNick)
 {
-    const Connection& via = *GetParam();
-    TemporaryFolder folder;
-    std::unique_ptr<DrivenProgram> program;
-    if (&via == &kTerminal) {
-        program = std::make_unique<PtyProcess>(KESTRO_BINARY, folder.path());
-    } else {
-        program = std::make_unique<PipeProcess>(KESTRO_BINARY, folder.path());
-    }
-    auto from = waitForFirstMenu(*program, via);
-    ASSERT_TRUE(from) << program->output();
-    const auto secret = startGameKnowingTheSecret(*program, englishEasy(), via, *from);
-    ASSERT_TRUE(secret) << program->output().substr(*from);
-    program->send(std::to_string(*secret) + " xAla Ola" + std::string(via.enter));
-    ASSERT_TRUE(program->waitUntil([&] { return readFile(folder.file("score.txt")) == "Ala Ola: 1\n"; }, 10s))
-        << readFile(folder.file("score.txt"));
+    LiveGame game(*GetParam());
+    ASSERT_TRUE(game.reachesFirstMenu());
+    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    const std::size_t from = game.prompted;
+    game->send(std::to_string(game.secret) + " xAla Ola" + std::string(game.via.enter));
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(game.file("score.txt")) == "Ala Ola: 1\n"; }, 10s))
+        << readFile(game.file("score.txt"));
     // The last pause still waits for its Enter.
-    program->collectFor(300ms);
-    EXPECT_EQ(program->output().find(via.shown(kMainMenu), *from), std::string::npos);
-    program->send(via.enter);
-    EXPECT_TRUE(program->waitFor(via.shown(kMainMenu), 10s, *from));
+    game->collectFor(300ms);
+    EXPECT_EQ(game->output().find(game.via.shown(kMainMenu), from), std::string::npos);
+    game->send(game.via.enter);
+    EXPECT_TRUE(game->waitFor(game.via.shown(kMainMenu), 10s, from));
 }
 
 const Connection* const kConnections[] = {&kTerminal, &kPipe};
@@ -93,27 +80,20 @@ struct TypedAhead {
     std::string keyScreen;  // what that key opens at the menu after the pause
 };
 
-void PrintTo(const TypedAhead& typed, std::ostream* out)
-{
-    *out << typed.name;
-}
-
 class KeyTypedAhead : public ::testing::TestWithParam<TypedAhead> {};
 
 TEST_P(KeyTypedAhead, DuringAPauseReachesTheNextMenu)
 {
     const TypedAhead& typed = GetParam();
-    TemporaryFolder folder;
-    PtyProcess game(KESTRO_BINARY, folder.path());
-    const auto menuEnd = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(menuEnd) << game.output();
-    game.send(typed.before);
-    const auto paused = game.waitFor(onTerminal(typed.pauseText), 10s, *menuEnd);
-    ASSERT_TRUE(paused) << game.output().substr(*menuEnd);
-    game.send(std::string(1, typed.key));
-    const auto menuAgain = game.waitFor(onTerminal(kMainMenu), 10s, *paused);
-    ASSERT_TRUE(menuAgain) << game.output().substr(*paused);
-    EXPECT_TRUE(game.waitFor(onTerminal(typed.keyScreen), 10s, *menuAgain)) << game.output().substr(*menuAgain);
+    LiveGame game(kTerminal);
+    ASSERT_TRUE(game.reachesFirstMenu());
+    game->send(typed.before);
+    const auto paused = game->waitFor(onTerminal(typed.pauseText), 10s, game.menuEnd);
+    ASSERT_TRUE(paused) << game.outputFrom(game.menuEnd);
+    game->send(std::string(1, typed.key));
+    const auto menuAgain = game->waitFor(onTerminal(kMainMenu), 10s, *paused);
+    ASSERT_TRUE(menuAgain) << game.outputFrom(*paused);
+    EXPECT_TRUE(game->waitFor(onTerminal(typed.keyScreen), 10s, *menuAgain)) << game.outputFrom(*menuAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,31 +111,24 @@ struct PauseCase {
     int milliseconds;
 };
 
-void PrintTo(const PauseCase& pause, std::ostream* out)
-{
-    *out << pause.name;
-}
-
 class SubSecondPause : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(SubSecondPause, LastsItsLength)
 {
     const PauseCase& pause = GetParam();
-    TemporaryFolder folder;
-    PtyProcess game(KESTRO_BINARY, folder.path());
+    LiveGame game(kTerminal);
     std::size_t from = 0;
     if (!pause.keys.empty()) {
-        const auto menuEnd = waitForFirstMenu(game, kTerminal);
-        ASSERT_TRUE(menuEnd) << game.output();
-        from = *menuEnd;
-        game.send(pause.keys);
+        ASSERT_TRUE(game.reachesFirstMenu());
+        from = game.menuEnd;
+        game->send(pause.keys);
     }
-    const auto before = game.waitFor(onTerminal(pause.textBefore), 10s, from);
+    const auto before = game->waitFor(onTerminal(pause.textBefore), 10s, from);
     const auto start = Clock::now();
-    ASSERT_TRUE(before) << game.output().substr(from);
-    const auto cleared = game.waitFor(onTerminal(kClearMark), 10s, *before);
+    ASSERT_TRUE(before) << game.outputFrom(from);
+    const auto cleared = game->waitFor(onTerminal(kClearMark), 10s, *before);
     const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    ASSERT_TRUE(cleared) << game.output().substr(*before);
+    ASSERT_TRUE(cleared) << game.outputFrom(*before);
     // A pause never ends early; the text before it is seen a moment after it was written, so
     // a little less may show. Without its part of a second it would be 100 ms short or more.
     EXPECT_GE(lasted, pause.milliseconds - 50);
@@ -184,22 +157,19 @@ TEST(LongNick, IsStoredWholeAndHeldAboutOnce)
 {
     const std::string nick(std::size_t{1} << 25, 'n');
     constexpr long kNickKilobytes = (1L << 25) / 1024;
-    TemporaryFolder folder;
-    PipeProcess program(KESTRO_BINARY, folder.path());
-    auto from = waitForFirstMenu(program, kPipe);
-    ASSERT_TRUE(from) << program.output();
-    const auto secret = startGameKnowingTheSecret(program, englishEasy(), kPipe, *from);
-    ASSERT_TRUE(secret) << program.output().substr(*from);
-    program.send(std::to_string(*secret) + "\n\n" + nick + "\n");
+    LiveGame game(kPipe);
+    ASSERT_TRUE(game.reachesFirstMenu());
+    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    game->send(std::to_string(game.secret) + "\n\n" + nick + "\n");
     const auto recordWritten = [&] {
         std::error_code none;
-        return std::filesystem::file_size(folder.file("score.txt"), none) == nick.size() + 4 && !none;
+        return std::filesystem::file_size(game.file("score.txt"), none) == nick.size() + 4 && !none;
     };
-    ASSERT_TRUE(program.waitUntil(recordWritten, 20s));
-    const long peak = peakKilobytes(program.pid());
-    program.closeInput();
-    EXPECT_TRUE(exitedWithZero(program.waitForExit(15s)));
-    EXPECT_EQ(readFile(folder.file("score.txt")), nick + ": 1\n");
+    ASSERT_TRUE(game->waitUntil(recordWritten, 20s));
+    const long peak = peakKilobytes(game->pid());
+    game.pipe().closeInput();
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(readFile(game.file("score.txt")), nick + ": 1\n");
     EXPECT_GT(peak, kNickKilobytes);
     if (kFreedMemoryHeld) {
         GTEST_SKIP() << "AddressSanitizer holds the memory the growing nick gave back";
@@ -211,19 +181,17 @@ TEST(LongNick, IsStoredWholeAndHeldAboutOnce)
 // and the program goes on (the limit's signal ends nothing); a record that fits is then written.
 TEST(FileSizeLimit, RecordIsWrittenWholeOrNotAtAll)
 {
-    TemporaryFolder folder;
     const std::string before = std::string(1000, 'r') + ": 1\n";
-    writeFile(folder.file("score.txt"), before);
-    PtyProcess game(std::vector<std::string>{"prlimit", "--fsize=1024", KESTRO_BINARY}, folder.path());
-    auto from = waitForFirstMenu(game, kTerminal);
-    ASSERT_TRUE(from) << game.output();
-    ASSERT_TRUE(winAGame(game, kTerminal, "diskfull-probe-nickname", *from)) << game.output();
-    EXPECT_EQ(readFile(folder.file("score.txt")), before);
-    const auto attempts = winAGame(game, kTerminal, "Ola", *from);
-    ASSERT_TRUE(attempts) << game.output();
-    EXPECT_EQ(readFile(folder.file("score.txt")), before + "Ola: " + std::to_string(*attempts) + "\n");
-    game.send("3");
-    EXPECT_TRUE(exitedWithZero(game.waitForExit(10s)));
+    LiveGame game(kTerminal, Launch().withScoreFile(before).through({"prlimit", "--fsize=1024", KESTRO_BINARY}));
+    ASSERT_TRUE(game.reachesFirstMenu());
+    std::size_t from = game.menuEnd;
+    ASSERT_TRUE(winAGame(game.program(), kTerminal, "diskfull-probe-nickname", from)) << game->output();
+    EXPECT_EQ(readFile(game.file("score.txt")), before);
+    const auto attempts = winAGame(game.program(), kTerminal, "Ola", from);
+    ASSERT_TRUE(attempts) << game->output();
+    EXPECT_EQ(readFile(game.file("score.txt")), before + "Ola: " + std::to_string(*attempts) + "\n");
+    game->send("3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(10s)));
 }
 
 }  // namespace

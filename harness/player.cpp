@@ -34,6 +34,7 @@ double secondsNow()
 
 const Connection kTerminal{"\r", readyWhenReading, onTerminal};
 const Connection kPipe{"\n", readyAtOnce, piped};
+const Connection kPipeWithCrLf{"\n", readyAtOnce, pipedWithCrLf};
 
 std::optional<std::size_t> waitForFirstMenu(DrivenProgram& program, const Connection& via)
 {

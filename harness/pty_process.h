@@ -70,6 +70,9 @@ protected:
     // wait status is the program's.
     void started(int inputFd, int outputFd, pid_t program, pid_t waited);
     void closeInputDescriptor();
+    // From now on the output is read as a slow reader reads it: at most chunk bytes at a time,
+    // with a rest after each.
+    void readSlowly(std::size_t chunk, std::chrono::milliseconds rest);
 
 private:
     // Reads what arrives within timeout: the number of bytes taken, 0 if none came, -1 once the
@@ -79,6 +82,8 @@ private:
     int input_ = -1;
     int outputFd_ = -1;
     bool outputOpen_ = true;
+    std::size_t readChunk_ = 65536;
+    std::chrono::milliseconds restAfterRead_{0};
     pid_t pid_ = -1;
     pid_t waited_ = -1;
     std::optional<int> status_;
@@ -102,8 +107,6 @@ public:
     struct termios settings() const;
     // True while the terminal is set to hand over single keys without echo.
     bool inKeyMode() const;
-    // Waits until the program has set the terminal up for a key read.
-    bool waitForKeyMode(std::chrono::milliseconds timeout);
     // Gives the terminal a new size, as a window resized does (the program gets SIGWINCH).
     void resize(int columns, int rows);
 
@@ -118,7 +121,15 @@ public:
     // With Input::closed the program starts with no standard input at all; with
     // Input::nonBlockingPipe its standard input has O_NONBLOCK set, as when a program that shares
     // it set that.
-    PipeProcess(const std::string& program, const std::string& workingDirectory, Input input = Input::pipe);
+    enum class Output { pipe, slowNonBlockingPipe };
+    // With Output::slowNonBlockingPipe its standard output is a pipe of one page with O_NONBLOCK
+    // set on its side, read by a slow reader (512 bytes, then a millisecond's rest): it is full
+    // for a moment again and again, and a write says EAGAIN or goes in part.
+    PipeProcess(const std::string& program, const std::string& workingDirectory, Input input = Input::pipe,
+                Output output = Output::pipe);
+    // The same for a command with arguments; command[0] is looked up on PATH.
+    PipeProcess(const std::vector<std::string>& command, const std::string& workingDirectory,
+                Input input = Input::pipe, Output output = Output::pipe);
     // Ends the input: the program reads end of input once it has taken what was sent.
     void closeInput() { closeInputDescriptor(); }
 };
@@ -128,15 +139,6 @@ bool sameSettings(const struct termios& a, const struct termios& b);
 
 // The settings a fresh pseudo-terminal starts with.
 struct termios freshTerminalSettings();
-
-struct PipedRun {
-    std::string output;
-    int status;  // the wait status, or -1 if the program had to be killed
-};
-// Runs program with the given bytes as its whole standard input (a pipe that then ends) and
-// standard output to a pipe; gives up and kills it after timeout.
-PipedRun runPiped(const std::string& program, const std::string& workingDirectory, const std::string& input,
-                  std::chrono::milliseconds timeout);
 
 // True for a wait status of a normal end with status 0.
 bool exitedWithZero(std::optional<int> status);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -9,8 +8,8 @@
 // program alike. The texts hold marks where the program clears the screen or sets a colour, and
 // around what the terminal echoes of typed lines; piped() and onTerminal() turn a text into the
 // bytes that arrive on a pipe (text, line ends and the bell byte only) or on a terminal (with
-// "\r\n" line ends, escape sequences and the echo), and transcript() into the markers of the
-// scripted console. Defined here, inline, so that tables of cases in other files may be built
+// "\r\n" line ends, escape sequences and the echo), pipedWithCrLf() into those the Windows
+// build writes to a pipe, and transcript() into the markers of the scripted console. Defined here, inline, so that tables of cases in other files may be built
 // from them before main.
 namespace kestro::testing {
 
@@ -106,6 +105,15 @@ inline const std::string kHintMenu = kClearMark + kMenuColour + "\n             
 // What the greet extra writes.
 inline const std::string kGreeting = "greetings from creator of the program KESTRO :)\n";
 
+// What the inf extra writes: the odd numbers below 30000, one a line.
+inline const std::string kOddNumbers = [] {
+    std::string numbers;
+    for (int odd = 1; odd < 30000; odd += 2) {
+        numbers += std::to_string(odd) + "\n";
+    }
+    return numbers;
+}();
+
 // Marks of the terminal's echo.
 inline const std::string kEchoStart = "\x15";
 inline const std::string kEchoEnd = "\x16";
@@ -140,12 +148,6 @@ struct Variant {
     const std::string& menu() const;
 };
 
-// Names a variant in test reports.
-inline void PrintTo(const Variant& variant, std::ostream* out)
-{
-    *out << variant.name;
-}
-
 const std::array<Variant, 4>& variants();
 const Variant& englishEasy();
 
@@ -156,6 +158,7 @@ int secretAt(long long second, int max);
 std::string echoed(std::string_view typed);
 
 std::string piped(std::string_view text);
+std::string pipedWithCrLf(std::string_view text);
 std::string onTerminal(std::string_view text);
 std::string transcript(std::string_view text);
 

@@ -25,6 +25,8 @@ struct Connection {
 };
 extern const Connection kTerminal;
 extern const Connection kPipe;
+// Pipes to the Windows build, which ends its lines with CR LF.
+extern const Connection kPipeWithCrLf;
 
 // Waits for the first main menu and for the program to be ready for its key; gives the position
 // just past the menu, or nullopt.

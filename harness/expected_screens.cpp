@@ -21,6 +21,8 @@ struct View {
 };
 
 const View kPipe{"\n", "\a", "", {"", "", "", ""}, false, "", ""};
+// The Windows build ends its lines with CR LF, on a pipe too.
+const View kPipeWithCrLf{"\r\n", "\a", "", {"", "", "", ""}, false, "", ""};
 const View kTerminal{"\r\n",
                      "\a",
                      "\x1b[H\x1b[2J",
@@ -107,6 +109,11 @@ std::string echoed(std::string_view typed)
 std::string piped(std::string_view text)
 {
     return render(text, kPipe);
+}
+
+std::string pipedWithCrLf(std::string_view text)
+{
+    return render(text, kPipeWithCrLf);
 }
 
 std::string onTerminal(std::string_view text)

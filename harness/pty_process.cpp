@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kestro::testing {
@@ -41,6 +42,18 @@ void makePipe(int ends[2])
     if (pipe2(ends, O_CLOEXEC) != 0) {
         fail("pipe2");
     }
+}
+
+// The argument vector execvp takes, pointing into command.
+std::vector<char*> argumentsOf(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
+    for (const std::string& argument : command) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    return arguments;
 }
 
 // In a freshly forked child: the state a program started from a shell has, then the program
@@ -113,6 +126,12 @@ void DrivenProgram::started(int inputFd, int outputFd, pid_t program, pid_t wait
     fcntl(outputFd_, F_SETFL, fcntl(outputFd_, F_GETFL) | O_NONBLOCK);
 }
 
+void DrivenProgram::readSlowly(std::size_t chunk, milliseconds rest)
+{
+    readChunk_ = chunk;
+    restAfterRead_ = rest;
+}
+
 void DrivenProgram::closeInputDescriptor()
 {
     if (input_ >= 0 && input_ != outputFd_) {
@@ -133,9 +152,12 @@ long DrivenProgram::readSome(milliseconds timeout)
         return 0;
     }
     char buffer[65536];
-    const ssize_t got = read(outputFd_, buffer, sizeof buffer);
+    const ssize_t got = read(outputFd_, buffer, std::min(sizeof buffer, readChunk_));
     if (got > 0) {
         output_.append(buffer, static_cast<std::size_t>(got));
+        if (restAfterRead_.count() > 0) {
+            std::this_thread::sleep_for(restAfterRead_);
+        }
         return static_cast<long>(got);
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -294,12 +316,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::string& workingDir
 
 PtyProcess::PtyProcess(const std::vector<std::string>& command, const std::string& workingDirectory)
 {
-    std::vector<char*> arguments;
-    arguments.reserve(command.size() + 1);
-    for (const std::string& argument : command) {
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    }
-    arguments.push_back(nullptr);
+    std::vector<char*> arguments = argumentsOf(command);
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         fail("posix_openpt");
@@ -380,11 +397,6 @@ bool PtyProcess::inKeyMode() const
     return (current.c_lflag & (ECHO | ICANON)) == 0;
 }
 
-bool PtyProcess::waitForKeyMode(milliseconds timeout)
-{
-    return waitUntil([this] { return inKeyMode(); }, timeout);
-}
-
 void PtyProcess::resize(int columns, int rows)
 {
     struct winsize size {};
@@ -393,13 +405,23 @@ void PtyProcess::resize(int columns, int rows)
     ioctl(master_, TIOCSWINSZ, &size);
 }
 
-PipeProcess::PipeProcess(const std::string& program, const std::string& workingDirectory, Input input)
+PipeProcess::PipeProcess(const std::string& program, const std::string& workingDirectory, Input input, Output output)
+    : PipeProcess(std::vector<std::string>{program}, workingDirectory, input, output)
+{
+}
+
+PipeProcess::PipeProcess(const std::vector<std::string>& command, const std::string& workingDirectory, Input input,
+                         Output output)
 {
     int toChild[2];
     int fromChild[2];
     makePipe(toChild);
     makePipe(fromChild);
-    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    const bool slowOutput = output == Output::slowNonBlockingPipe;
+    if (slowOutput) {
+        fcntl(fromChild[1], F_SETPIPE_SZ, 4096);
+    }
+    std::vector<char*> arguments = argumentsOf(command);
     const pid_t pid = fork();
     if (pid < 0) {
         fail("fork");
@@ -414,11 +436,17 @@ PipeProcess::PipeProcess(const std::string& program, const std::string& workingD
             fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         }
         dup2(fromChild[1], STDOUT_FILENO);
-        execProgram(arguments, workingDirectory.c_str());
+        if (slowOutput) {
+            fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+        }
+        execProgram(arguments.data(), workingDirectory.c_str());
     }
     close(toChild[0]);
     close(fromChild[1]);
     started(toChild[1], fromChild[0], pid, pid);
+    if (slowOutput) {
+        readSlowly(512, milliseconds(1));
+    }
 }
 
 bool sameSettings(const struct termios& a, const struct termios& b)
@@ -437,17 +465,6 @@ struct termios freshTerminalSettings()
     tcgetattr(master, &settings);
     close(master);
     return settings;
-}
-
-PipedRun runPiped(const std::string& program, const std::string& workingDirectory, const std::string& input,
-                  milliseconds timeout)
-{
-    const auto deadline = Clock::now() + timeout;
-    PipeProcess run(program, workingDirectory);
-    run.send(input, timeout);
-    run.closeInput();
-    const auto status = run.waitForExit(milliseconds(remainingMs(deadline)));
-    return PipedRun{run.output(), status ? *status : -1};
 }
 
 bool exitedWithZero(std::optional<int> status)

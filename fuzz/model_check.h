@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The model checks of the console layer's pure classes. Each takes one input in its target's
+// format (see the comment at the top of its file) and checks the class against a plain model of
+// it; a rule broken throws RuleBroken. The libFuzzer targets (fuzz_entry.cpp) run them on what
+// libFuzzer makes, and the tests (tests/model_check_test.cpp) on the corpus in fuzz/corpus/ and
+// on inputs made from a fixed start value, with any compiler.
+namespace kestro::fuzz {
+
+struct RuleBroken : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline void check(bool holds, std::string_view what)
+{
+    if (!holds) {
+        throw RuleBroken(std::string(what));
+    }
+}
+
+void checkLineChannel(const std::uint8_t* data, std::size_t size);
+void checkKeyDecoder(const std::uint8_t* data, std::size_t size);
+void checkLineEditor(const std::uint8_t* data, std::size_t size);
+void checkScreenRecord(const std::uint8_t* data, std::size_t size);
+
+}  // namespace kestro::fuzz
