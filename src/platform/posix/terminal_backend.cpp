@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 
 #include "console/ansi_sequences.h"
 #include "console/key_decoder.h"
+#include "platform/posix/locale_widths.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace kestro::io {
@@ -20,8 +22,18 @@ namespace {
 // Output is held until the program next waits (a read, a pause, the end) or this much has
 // gathered, so a screen or a long run of lines takes a few writes instead of one per line.
 constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
-// The width assumed of a terminal that does not tell its own.
+// The size assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
+constexpr int kDefaultRows = 24;
+
+// What the user's terminal can show, decided once at the start from what it says of itself in
+// TERM: "dumb" or no TERM at all (Emacs' shell buffers, some consoles and logs) takes plain text
+// only, as a file would; any other takes the escape sequences of colours, clears and cursor moves.
+bool terminalTakesEscapes()
+{
+    const char* name = std::getenv("TERM");
+    return name != nullptr && *name != '\0' && std::strcmp(name, "dumb") != 0;
+}
 
 bool nothingYet(int error)
 {
@@ -99,14 +111,18 @@ int millisecondsUntil(const struct timespec& deadline)
 }  // namespace
 
 TerminalBackend::TerminalBackend()
-    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0)
+    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0),
+      drawsOnOutput_(outputIsTerminal_ && terminalTakesEscapes()),
+      editor_(terminalTakesEscapes() ? LineEditor::Echo::terminal : LineEditor::Echo::plain)
 {
+    // Columns as the terminal counts them, in the user's locale; nothing else uses it.
+    useLocaleWidths("");
     echoToOutput_ = inputIsTerminal_ && outputIsTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (inputIsTerminal_ && !echoToOutput_) {
         echoFd_ = openEchoTerminal(ownsEchoFd_);
     }
     std::string leaving;
-    if (outputIsTerminal_) {
+    if (drawsOnOutput_) {
         leaving.append(kDefaultColours).append(kLeaveOwnScreen);
         pending_.append(kEnterOwnScreen);
     }
@@ -160,34 +176,46 @@ void TerminalBackend::takeSignals()
 {
     terminal_mode::Events events = terminal_mode::takeEvents();
     if (events.stopAsked) {
-        if (outputIsTerminal_) {
+        if (drawsOnOutput_) {
             pending_.clear();  // the screen shown again after the stop holds it
         } else {
             sendPending();
         }
         terminal_mode::stop();
-        const terminal_mode::Events meanwhile = terminal_mode::takeEvents();
-        events.resized = events.resized || meanwhile.resized;
+        terminal_mode::takeEvents();  // a resize while stopped is seen by the repaint
         showAgain();
     } else if (events.continued) {
         terminal_mode::resume();
         showAgain();
-    }
-    if (events.resized && editing_) {
-        editor_.resize(echoColumns());
-        showEcho(editor_.takeEcho());
+    } else if (events.resized && editing_) {
+        if (drawsOnOutput_ && echoToOutput_) {
+            // However the terminal moved its rows, the screen painted again at the new size
+            // shows the prompt and the line as before.
+            pending_.assign(kClearScreen).append(screen_.repaint());
+            redrawLine();
+        } else {
+            editor_.resize(echoColumns(), echoRows());
+            showEcho(editor_.takeEcho());
+        }
     }
 }
 
 void TerminalBackend::showAgain()
 {
-    if (outputIsTerminal_) {
+    if (drawsOnOutput_) {
         pending_.assign(kEnterOwnScreen).append(kClearScreen).append(screen_.repaint());
+    } else if (editing_ && echoToOutput_) {
+        pending_.append(screen_.currentLine());  // the prompt again, on the row the shell left
     }
     if (editing_) {
-        editor_.redraw();
-        showEcho(editor_.takeEcho());
+        redrawLine();
     }
+}
+
+void TerminalBackend::redrawLine()
+{
+    editor_.redraw(echoColumns(), echoRows());
+    showEcho(editor_.takeEcho());
 }
 
 void TerminalBackend::showEcho(const std::string& bytes)
@@ -212,6 +240,12 @@ int TerminalBackend::echoColumns() const
     return columns > 0 ? columns : kDefaultColumns;
 }
 
+int TerminalBackend::echoRows() const
+{
+    const int rows = terminal_mode::rows(echoToOutput_ ? STDOUT_FILENO : echoFd_);
+    return rows > 0 ? rows : kDefaultRows;
+}
+
 void TerminalBackend::bell()
 {
     write("\a");
@@ -219,7 +253,7 @@ void TerminalBackend::bell()
 
 void TerminalBackend::setAttribute(int attribute)
 {
-    if (!outputIsTerminal_) {
+    if (!drawsOnOutput_) {
         return;
     }
     const std::string sequence = sgrForAttribute(attribute);
@@ -229,7 +263,7 @@ void TerminalBackend::setAttribute(int attribute)
 
 void TerminalBackend::clearScreen()
 {
-    if (outputIsTerminal_) {
+    if (drawsOnOutput_) {
         pending_.append(kClearScreen);
         screen_.clear();
     }
@@ -304,8 +338,11 @@ int TerminalBackend::takeTypedByte()
 
 bool TerminalBackend::editLine()
 {
-    const int columns = echoColumns();
-    editor_.begin(echoToOutput_ ? screen_.column() % columns : 0, columns);
+    if (echoToOutput_) {
+        editor_.beginAfter(screen_.currentLine(), echoColumns(), echoRows());
+    } else {
+        editor_.begin(0, echoColumns(), echoRows());
+    }
     editing_ = true;
     const bool finished = editTypedLine(editor_, *this);
     editing_ = false;

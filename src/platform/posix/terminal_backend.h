@@ -44,10 +44,13 @@ private:
     void takeSignals();
     // Shows the game's screen again as it was, after a stop.
     void showAgain();
+    // Draws the line being edited again on a screen shown again up to its start.
+    void redrawLine();
     // Writes to standard output; if it is gone, the program ends here with status 0.
     void send(std::string_view bytes);
     void sendPending();
     int echoColumns() const;
+    int echoRows() const;
 
     // Waits for input for at most timeoutMs (forever if negative); false if none came in time.
     bool waitForInput(int timeoutMs);
@@ -62,6 +65,7 @@ private:
 
     bool inputIsTerminal_;
     bool outputIsTerminal_;
+    bool drawsOnOutput_;         // standard output is a terminal that takes escape sequences
     bool echoToOutput_ = false;  // standard input and output are the same terminal
     int echoFd_ = -1;            // else the terminal of standard input, opened for the echo
     bool ownsEchoFd_ = false;

@@ -33,6 +33,10 @@ EM_JS(int, kestro_columns, (), {
     return Module.kestroPage.terminal.cols;
 });
 
+EM_JS(int, kestro_rows, (), {
+    return Module.kestroPage.terminal.rows;
+});
+
 EM_ASYNC_JS(void, kestro_sleep, (int milliseconds), {
     await new Promise(resolve => setTimeout(resolve, milliseconds));
 });
@@ -119,7 +123,7 @@ void WebBackend::showEcho(const std::string& echo)
 bool WebBackend::editLine()
 {
     flush();
-    editor_.begin(kestro_cursor_column(), kestro_columns());
+    editor_.begin(kestro_cursor_column(), kestro_columns(), kestro_rows());
     if (!editTypedLine(editor_, *this)) {
         return false;
     }
