@@ -232,7 +232,8 @@ void ScreenModel::control(char final, const std::string& parameters)
         if (final == 'm') {
             return;  // colours
         }
-        if (parameters == "?1049h" || (final == 'H' && parameters.empty()) || (final == 'J' && parameters == "2")) {
+        const bool ownScreen = parameters == "?1049" && final == 'h';
+        if (ownScreen || (final == 'H' && parameters.empty()) || (final == 'J' && parameters == "2")) {
             if (final != 'H') {
                 cells_.clear();
             }
@@ -243,7 +244,7 @@ void ScreenModel::control(char final, const std::string& parameters)
             wrapPending_ = false;
             return;
         }
-        if (parameters == "?1049l") {
+        if (parameters == "?1049" && final == 'l') {
             return;
         }
     }
