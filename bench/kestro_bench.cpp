@@ -182,18 +182,24 @@ void keyToScreen(const std::string& folder)
     std::fflush(stdout);
 }
 
+// From the main menu to the English easy game's first prompt: the position just past it.
+std::size_t startEnglishEasy(Game& game)
+{
+    game.process.send("2");
+    expect(game.process, kEnglishMenuEnd, game.atMenu);
+    expectReading(game.process);
+    const std::size_t at = game.process.output().size();
+    game.process.send("1");
+    return expect(game.process, "(It's your 1 attempt)\r\n", at);
+}
+
 // A guess typed and ended with Enter, to the game's whole answer (the hint and the next prompt),
 // beside a line typed to a program reading in the terminal's own line mode, to its answer.
 void lineToAnswer(const std::string& folder)
 {
     constexpr int kRounds = 101;
     Game game(folder);
-    game.process.send("2");
-    expect(game.process, kEnglishMenuEnd, game.atMenu);
-    expectReading(game.process);
-    std::size_t at = game.process.output().size();
-    game.process.send("1");
-    expect(game.process, "(It's your 1 attempt)\r\n", at);
+    startEnglishEasy(game);
     PtyProcess reference(kLineAnswer, folder);
     std::vector<double> guesses;
     std::vector<double> lines;
@@ -279,12 +285,7 @@ void pastedLineMemory(const std::string& folder)
     constexpr std::size_t kLength = std::size_t{10} << 20;
     const std::string guess(kLength, '9');
     Game game(folder);
-    game.process.send("2");
-    expect(game.process, kEnglishMenuEnd, game.atMenu);
-    expectReading(game.process);
-    std::size_t at = game.process.output().size();
-    game.process.send("1");
-    at = expect(game.process, "(It's your 1 attempt)\r\n", at);
+    const std::size_t at = startEnglishEasy(game);
     expectReading(game.process);
     const long before = kestro::testing::peakKilobytes(game.process.pid());
     game.process.send(guess + "\r", 120s);

@@ -118,16 +118,9 @@ void LineEditor::start(int width, int height)
     line_.clear();
     cursor_ = 0;
     setSize(width, height);
-    rowStarts_.assign(1, 0);
-    staleRow_ = 0;
-    shown_ = Cell{0, startColumn_};
-    drawnEnd_ = shown_;
-    lowest_ = 0;
+    showsNothing();
     dirtyFrom_ = kClean;
     plainFrom_ = 0;
-    plainShown_.clear();
-    plainWidths_.clear();
-    plainColumn_ = 0;
     historyPosition_ = history_.size();
     unfinished_.clear();
     state_ = State::editing;
@@ -510,17 +503,24 @@ void LineEditor::redraw(int width, int height)
     }
     echo_.clear();  // what was not shown yet: the repainted screen is as the line started
     setSize(width, height);
+    showsNothing();
+    dirtyFrom_ = 0;
+    shownAgain_ = true;
+    wrapAfterPrompt();
+}
+
+// The screen shows nothing of the line yet, the cursor standing where it starts; the line is
+// to be laid out again.
+void LineEditor::showsNothing()
+{
     rowStarts_.assign(1, 0);
     staleRow_ = 0;
     shown_ = Cell{0, startColumn_};
     drawnEnd_ = shown_;
     lowest_ = 0;
-    dirtyFrom_ = 0;
-    shownAgain_ = true;
     plainShown_.clear();
     plainWidths_.clear();
     plainColumn_ = 0;
-    wrapAfterPrompt();
 }
 
 // --- The characters of the line ---------------------------------------------------------------

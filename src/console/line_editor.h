@@ -113,6 +113,7 @@ private:
 
     void start(int width, int height);
     void setSize(int width, int height);
+    void showsNothing();
     void placePrompt();
     void wrapAfterPrompt();
 
