@@ -20,6 +20,8 @@ constexpr int kCtrlW = 23;
 constexpr int kDel = 127;
 constexpr int kFirstPrintable = 32;
 constexpr int kTabStop = 8;
+// The rows of a line longer than this many give their memory back when the next line begins.
+constexpr std::size_t kKeptRows = 1024;
 
 constexpr char kEraseToEndOfScreen[] = "\x1b[J";
 
@@ -513,6 +515,9 @@ void LineEditor::redraw(int width, int height)
 // to be laid out again.
 void LineEditor::showsNothing()
 {
+    if (rowStarts_.capacity() > kKeptRows) {
+        std::vector<std::size_t>().swap(rowStarts_);  // what a long line needed goes back
+    }
     rowStarts_.assign(1, 0);
     staleRow_ = 0;
     shown_ = Cell{0, startColumn_};

@@ -41,6 +41,12 @@ void ScreenRecord::setColour(std::string_view sequence)
 
 void ScreenRecord::write(std::string_view text)
 {
+    // A long text (a pasted line) is taken a piece at a time, so that the record never holds
+    // much more than it keeps.
+    while (text.size() > kLimit) {
+        write(text.substr(0, kLimit));
+        text.remove_prefix(kLimit);
+    }
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\a') {

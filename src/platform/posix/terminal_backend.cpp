@@ -22,6 +22,8 @@ namespace {
 // Output is held until the program next waits (a read, a pause, the end) or this much has
 // gathered, so a screen or a long run of lines takes a few writes instead of one per line.
 constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
+// A line read that held a longer line gives its memory back once that is read.
+constexpr std::size_t kKeptLineCapacity = std::size_t{64} * 1024;
 // The size assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 24;
@@ -366,7 +368,12 @@ int TerminalBackend::readLineByte()
     if (lineTaken_ == line_.size() && !editLine()) {
         return kEndOfInput;
     }
-    return static_cast<unsigned char>(line_[lineTaken_++]);
+    const auto byte = static_cast<unsigned char>(line_[lineTaken_++]);
+    if (lineTaken_ == line_.size() && line_.capacity() > kKeptLineCapacity) {
+        std::string().swap(line_);  // a long line's memory goes back once it is read
+        lineTaken_ = 0;
+    }
+    return byte;
 }
 
 void TerminalBackend::pause(int milliseconds)
