@@ -34,6 +34,7 @@
 namespace {
 
 using kestro::io::KeyDecoder;
+using kestro::io::KeyName;
 using kestro::io::KeyPress;
 using kestro::io::LineEditor;
 using kestro::test::ScreenModel;
@@ -190,10 +191,8 @@ struct EditModel {
 
     void press(const KeyPress& key)
     {
-        if (key.prefix) {
-            if (*key.prefix == KeyDecoder::kCursorPrefix) {
-                cursorKey(key.code);
-            }
+        if (key.name != KeyName::character) {
+            namedKey(key.name);
             return;
         }
         switch (key.code) {
@@ -217,7 +216,7 @@ struct EditModel {
             if (line.empty()) {
                 state = LineEditor::State::endOfInput;
             } else {
-                cursorKey(KeyDecoder::kDelete);
+                namedKey(KeyName::deleteKey);
             }
             return;
         case 0x15:
@@ -248,21 +247,21 @@ struct EditModel {
         }
     }
 
-    void cursorKey(int code)
+    void namedKey(KeyName name)
     {
-        if (code == KeyDecoder::kLeft && cursor > 0) {
+        if (name == KeyName::left && cursor > 0) {
             cursor = before(cursor);
-        } else if (code == KeyDecoder::kRight && cursor < line.size()) {
+        } else if (name == KeyName::right && cursor < line.size()) {
             cursor = after(cursor);
-        } else if (code == KeyDecoder::kHome) {
+        } else if (name == KeyName::home) {
             cursor = 0;
-        } else if (code == KeyDecoder::kEnd) {
+        } else if (name == KeyName::end) {
             cursor = line.size();
-        } else if (code == KeyDecoder::kDelete && cursor < line.size()) {
+        } else if (name == KeyName::deleteKey && cursor < line.size()) {
             erase(cursor, after(cursor));
-        } else if (code == KeyDecoder::kUp && historyPosition > 0) {
+        } else if (name == KeyName::up && historyPosition > 0) {
             recall(historyPosition - 1);
-        } else if (code == KeyDecoder::kDown && historyPosition < history.size()) {
+        } else if (name == KeyName::down && historyPosition < history.size()) {
             recall(historyPosition + 1);
         }
     }
@@ -355,7 +354,7 @@ struct Session {
 
     Session(int width, int height, bool plain)
         : editor(plain ? LineEditor::Echo::plain : LineEditor::Echo::terminal),
-          screen(ScreenModel::ofProgram(width, height)), width(width), height(height), plain(plain)
+          screen(ScreenModel(width, height)), width(width), height(height), plain(plain)
     {
         shownScreen = &screen;
     }
@@ -367,7 +366,7 @@ struct Session {
     // them after "earlier", a line end and the prompt.
     void paintPrompt()
     {
-        screen = ScreenModel::ofProgram(width, height);
+        screen = ScreenModel(width, height);
         screen.write("earlier\n");
         screen.write(prompt);
         above.clear();
@@ -458,7 +457,7 @@ struct Session {
     // width; where that fills the row, the line goes on in the next.
     void paintPromptPlacement()
     {
-        ScreenModel placed = ScreenModel::ofProgram(width, 2 * kWidestTerminal + 4);
+        ScreenModel placed = ScreenModel(width, 2 * kWidestTerminal + 4);
         placed.write(prompt);
         if (placed.wrapPending()) {
             above.resize(static_cast<std::size_t>(plainRow));

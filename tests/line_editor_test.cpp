@@ -588,17 +588,31 @@ TEST(LineEditor, APromptThatFillsItsRow)
 // prompt's colours are drawn again with that row.
 TEST(LineEditor, APromptWiderThanTheTerminal)
 {
-    Terminal terminal(10, true, 2);
-    terminal.screen = ScreenModel::ofProgram(10, 2);
-    terminal.promptAfter("\x1b[1mabcdefghijklm");
-    terminal.type({"xyz" + std::string(20, 'w') + kHome});
-    EXPECT_EQ(terminal.screen.rows(), (Rows{"klmxyzwwww", "wwwwwwwwww"}));
-    EXPECT_EQ(terminal.screen.cursorColumn(), 3);
+    const std::string bold = "\x1b[1m";
+    ScreenModel screen(10, 2);
+    screen.write("abcdefghijklm");
+    LineEditor editor;
+    editor.beginAfter(bold + "abcdefghijklm", 10, 2);
+    for (const char byte : "xyz" + std::string(20, 'w')) {
+        editor.feed(static_cast<unsigned char>(byte));
+    }
+    screen.write(editor.takeEcho());
+    for (const char byte : kHome) {
+        editor.feed(static_cast<unsigned char>(byte));
+    }
+    std::string echo = editor.takeEcho();
+    // The prompt's row comes back with its colour before it; the screen model takes no colours.
+    const std::size_t colour = echo.find(bold + "klm");
+    ASSERT_NE(colour, std::string::npos) << echo;
+    echo.erase(colour, bold.size());
+    screen.write(echo);
+    EXPECT_EQ(screen.rows(), (Rows{"klmxyzwwww", "wwwwwwwwww"}));
+    EXPECT_EQ(screen.cursorColumn(), 3);
 }
 
 // With the plain echo no escape sequence is written at all: text, backspace and the line end.
 struct PlainTerminal {
-    explicit PlainTerminal(int width) : screen(ScreenModel::ofProgram(width, kScreenHeight)) {}
+    explicit PlainTerminal(int width) : screen(width, kScreenHeight) {}
 
     void type(const std::string& keys)
     {
@@ -683,6 +697,52 @@ TEST(LineEditor, HistoryKeepsTheNewestLinesWithinItsBytes)
     terminal.type({times(17, kUp) + "\r"});
     EXPECT_EQ(terminal.editor.takeLine(), std::string(LineEditor::kHistoryLineLimit, 'a') + "\n");
 }
+
+}  // namespace
+}  // namespace kestro::io
+
+namespace kestro::io {
+namespace {
+
+// A finished line as its echo shows it, which is not always the bytes typed: what the screen
+// record keeps of it for the repaint after a stop.
+struct ShownCase {
+    const char* name;
+    std::vector<std::string> bursts;
+    std::string shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<ShownCase> kShownCases = {
+    {"PlainText", {"nick" + kEnter}, "nick"},
+    {"UtfEight", {"Zo\xc5\xbc" + kEnter}, "Zo\xc5\xbc"},
+    // The 8-bit CSI and bytes that are never UTF-8, each shown as one '?'.
+    {"RawControlBytes", {"ab\x9b" "2Jcd\xff\xfe" "ef" + kEnter}, "ab?2Jcd??ef"},
+    // Bytes typed apart (a character cut short by the gap) that an edit puts side by side as
+    // valid UTF-8 are the character they make, as the line holds it.
+    {"BytesThatMeetAfterAnEditAreTheCharacterTheyMake", {"\xc3", "x\xa9", kLeft + kBackspace + kEnter}, "\xc3\xa9"},
+    {"EditedAway", {"abc\x9b", kBackspace + kLeft + kLeft + kBackspace + kEnter}, "bc"},
+    {"Empty", {kEnter}, ""},
+};
+
+struct ShownLine : ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownLine, IsWhatTheEchoLeftOnTheScreen)
+{
+    Terminal terminal(40);
+    terminal.prompt(">");
+    terminal.type(GetParam().bursts);
+    ASSERT_EQ(terminal.editor.state(), kFinished);
+    const std::string shown = terminal.editor.shownLine();
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_EQ(terminal.screen.row(0), ">" + shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShownLine, ::testing::ValuesIn(kShownCases), kestro::testing::CaseName());
 
 }  // namespace
 }  // namespace kestro::io

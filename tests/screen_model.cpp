@@ -69,13 +69,6 @@ ScreenModel::ScreenModel(int width, int height, ColumnsOf columnsOf)
 {
 }
 
-ScreenModel ScreenModel::ofProgram(int width, int height, ColumnsOf columnsOf)
-{
-    ScreenModel screen(width, height, columnsOf);
-    screen.wholeProgram_ = true;
-    return screen;
-}
-
 std::vector<ScreenModel::Cell>& ScreenModel::cellsOf(int row)
 {
     while (cells_.size() <= static_cast<std::size_t>(row)) {
@@ -122,11 +115,11 @@ void ScreenModel::write(std::string_view bytes)
         } else if (c == '\n') {
             column_ = 0;
             lineFeed();
-        } else if (wholeProgram_ && c == '\a') {
-            continue;
-        } else if (wholeProgram_ && c == '\b') {
+        } else if (c == '\b') {
+            if (wrapPending_) {
+                throw Fault("BS while the cursor waits to wrap");
+            }
             column_ = std::max(column_ - 1, 0);
-            wrapPending_ = false;
         } else if (byte < 0x20 || byte == 0x7f) {
             throw Fault("a control byte " + std::to_string(byte));
         } else if (byte >= 0x80) {
@@ -228,26 +221,6 @@ void ScreenModel::eraseFrom(int row, int column)
 
 void ScreenModel::control(char final, const std::string& parameters)
 {
-    if (wholeProgram_) {
-        if (final == 'm') {
-            return;  // colours
-        }
-        const bool ownScreen = parameters == "?1049" && final == 'h';
-        if (ownScreen || (final == 'H' && parameters.empty()) || (final == 'J' && parameters == "2")) {
-            if (final != 'H') {
-                cells_.clear();
-            }
-            if (final != 'J') {
-                row_ = 0;
-                column_ = 0;
-            }
-            wrapPending_ = false;
-            return;
-        }
-        if (parameters == "?1049" && final == 'l') {
-            return;
-        }
-    }
     if (!std::all_of(parameters.begin(), parameters.end(), [](char d) { return d >= '0' && d <= '9'; })) {
         throw Fault("a sequence with parameters other than one number: " + parameters + final);
     }
@@ -317,6 +290,13 @@ void ScreenModel::resize(int width, int height)
         cells_.resize(static_cast<std::size_t>(height_));
     }
     column_ = std::min(column_, width_ - 1);
+    wrapPending_ = false;
+}
+
+void ScreenModel::moveTo(int row, int column)
+{
+    row_ = std::clamp(row, 0, height_ - 1);
+    column_ = std::clamp(column, 0, width_ - 1);
     wrapPending_ = false;
 }
 

@@ -19,30 +19,27 @@ int tableColumns(char32_t codePoint);
 // A terminal screen, as far as the line editor's echo goes: printable characters (UTF-8, each as
 // wide as the width rule given says; a wide one that does not fit in the last column goes to the
 // next row, a zero-width one joins the character before it) with xterm's deferred wrap, CR, LF
-// (which comes as CR LF, as the terminal driver sends it), ESC [ n A/B/C/D and ESC [ K / ESC [ J.
-// The screen scrolls when LF leaves its last row. Anything else it is given, any move or erase
-// while the cursor waits to wrap (where terminals disagree) and a zero-width character with
-// nothing before it are faults it reports by throwing. Writing over or erasing from half of a
-// wide character blanks all of it.
-//
-// Made by ofProgram, it takes a whole program's output as well: its own screen entered
-// (ESC [ ? 1049 h, a cleared screen) and left (ignored), home (ESC [ H), clear (ESC [ 2 J),
-// colours (ESC [ ... m, ignored), BEL (ignored) and BS.
+// (which comes as CR LF, as the terminal driver sends it), BS (one column back, none at the
+// row's start), ESC [ n A/B/C/D and ESC [ K / ESC [ J. The screen scrolls when LF leaves its
+// last row. Anything else it is given, any move, erase or backspace while the cursor waits to
+// wrap (where terminals disagree) and a zero-width character with nothing before it are faults
+// it reports by throwing. Writing over or erasing from half of a wide character blanks all of it.
 class ScreenModel {
 public:
     struct Fault : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
 
+    // columnsOf nullptr: the text unit's rule (text::displayWidth).
     ScreenModel(int width, int height, ColumnsOf columnsOf = nullptr);
-    // nullptr: the text unit's rule (text::displayWidth).
-    static ScreenModel ofProgram(int width, int height, ColumnsOf columnsOf = nullptr);
 
     void write(std::string_view bytes);
     // As xterm does: the rows keep their place, cut at the new width or widened with blanks; the
     // cursor stays in its row and is kept inside it. Of the height only the rows that fit stay.
     void resize(int width);
     void resize(int width, int height);
+    // The cursor put in a row and column (from 0) of the screen, as ESC [ row ; column H puts it.
+    void moveTo(int row, int column);
 
     // The rows down to the last one with text or the cursor, each without its trailing blanks.
     std::vector<std::string> rows() const;
@@ -75,7 +72,6 @@ private:
     int width_;
     int height_;
     ColumnsOf columnsOf_;
-    bool wholeProgram_ = false;
     std::vector<std::vector<Cell>> cells_;  // rows down to the lowest used
     int row_ = 0;
     int column_ = 0;

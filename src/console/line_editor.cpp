@@ -73,6 +73,43 @@ bool isBefore(Cell a, Cell b)
     return a.row < b.row || (a.row == b.row && a.column < b.column);
 }
 
+// A character of line as shown: where it ends and how many columns it takes, in a room of so many
+// columns (a character wider than that is shown as '?').
+struct ShownCharacter {
+    std::size_t end;
+    int width;
+};
+
+ShownCharacter characterAt(std::string_view line, std::size_t position, int room)
+{
+    const Unit first = unitAt(line.substr(position));
+    // A zero-width character with nothing before it is shown as '?'.
+    int width = first.zeroWidth ? 1 : first.width;
+    if (width > room) {
+        width = 1;
+    }
+    std::size_t end = position + first.length;
+    while (end < line.size()) {
+        const Unit next = unitAt(line.substr(end));
+        if (!next.zeroWidth) {
+            break;
+        }
+        end += next.length;
+    }
+    return ShownCharacter{end, width};
+}
+
+void appendCharacter(std::string& out, std::string_view line, std::size_t position, std::size_t end, int room)
+{
+    const Unit first = unitAt(line.substr(position));
+    if (first.shownAsIs && !first.zeroWidth && first.width <= room) {
+        out.append(line.substr(position, first.length));
+    } else {
+        out.push_back('?');
+    }
+    out.append(line.substr(position + first.length, end - position - first.length));
+}
+
 void appendMove(std::string& out, std::size_t count, char direction)
 {
     out += "\x1b[";
@@ -237,10 +274,8 @@ void LineEditor::pressWaitingKeys()
 
 void LineEditor::press(const KeyPress& key)
 {
-    if (key.prefix) {
-        if (*key.prefix == KeyDecoder::kCursorPrefix) {
-            pressCursorKey(key.code);
-        }
+    if (key.name != KeyName::character) {
+        pressNamedKey(key.name);
     } else if (key.code < kFirstPrintable || key.code == kDel) {
         pressControl(key.code);
     } else {
@@ -251,36 +286,36 @@ void LineEditor::press(const KeyPress& key)
     }
 }
 
-void LineEditor::pressCursorKey(int code)
+void LineEditor::pressNamedKey(KeyName key)
 {
-    switch (code) {
-    case KeyDecoder::kLeft:
+    switch (key) {
+    case KeyName::left:
         if (cursor_ > 0) {
             cursor_ = characterBefore(cursor_);
         }
         break;
-    case KeyDecoder::kRight:
+    case KeyName::right:
         if (cursor_ < line_.size()) {
             cursor_ = shownAt(cursor_, width_).end;
         }
         break;
-    case KeyDecoder::kHome:
+    case KeyName::home:
         cursor_ = 0;
         break;
-    case KeyDecoder::kEnd:
+    case KeyName::end:
         cursor_ = line_.size();
         break;
-    case KeyDecoder::kDelete:
+    case KeyName::deleteKey:
         if (cursor_ < line_.size()) {
             erase(cursor_, shownAt(cursor_, width_).end);
         }
         break;
-    case KeyDecoder::kUp:
+    case KeyName::up:
         if (historyPosition_ > 0) {
             recall(historyPosition_ - 1);
         }
         break;
-    case KeyDecoder::kDown:
+    case KeyName::down:
         if (historyPosition_ < history_.size()) {
             recall(historyPosition_ + 1);
         }
@@ -304,17 +339,17 @@ void LineEditor::pressControl(int code)
         }
         break;
     case kCtrlA:
-        pressCursorKey(KeyDecoder::kHome);
+        pressNamedKey(KeyName::home);
         break;
     case kCtrlE:
-        pressCursorKey(KeyDecoder::kEnd);
+        pressNamedKey(KeyName::end);
         break;
     case kCtrlD:
         if (line_.empty()) {
             render();
             state_ = State::endOfInput;
         } else {
-            pressCursorKey(KeyDecoder::kDelete);
+            pressNamedKey(KeyName::deleteKey);
         }
         break;
     case kCtrlU:
@@ -425,6 +460,13 @@ void LineEditor::keep(const std::string& line)
         historyBytes_ -= history_.front().size();
         history_.pop_front();
     }
+}
+
+std::string LineEditor::shownLine() const
+{
+    std::string shown;
+    showAsEchoed(line_, [&shown](std::string_view piece) { shown += piece; });
+    return shown;
 }
 
 std::string LineEditor::takeEcho()
@@ -558,33 +600,33 @@ std::size_t LineEditor::boundaryFrom(std::size_t at) const
 // that is shown as '?'.
 LineEditor::Shown LineEditor::shownAt(std::size_t position, int room) const
 {
-    const std::string_view line(line_);
-    const Unit first = unitAt(line.substr(position));
-    // A zero-width character with nothing before it is shown as '?'.
-    int width = first.zeroWidth ? 1 : first.width;
-    if (width > room) {
-        width = 1;
-    }
-    std::size_t end = position + first.length;
-    while (end < line.size()) {
-        const Unit next = unitAt(line.substr(end));
-        if (!next.zeroWidth) {
-            break;
-        }
-        end += next.length;
-    }
-    return Shown{end, width};
+    const ShownCharacter character = characterAt(line_, position, room);
+    return Shown{character.end, character.width};
 }
 
 void LineEditor::appendShown(std::string& out, std::size_t position, std::size_t end, int room) const
 {
-    const Unit first = unitAt(std::string_view(line_).substr(position));
-    if (first.shownAsIs && !first.zeroWidth && first.width <= room) {
-        out.append(line_, position, first.length);
-    } else {
-        out.push_back('?');
+    appendCharacter(out, line_, position, end, room);
+}
+
+void LineEditor::showAsEchoed(std::string_view line, const std::function<void(std::string_view)>& show)
+{
+    // In pieces, so that a long line is never held twice.
+    constexpr std::size_t kPiece = std::size_t{64} * 1024;
+    constexpr int kWide = 2;
+    std::string piece;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = characterAt(line, at, kWide).end;
+        appendCharacter(piece, line, at, end, kWide);
+        at = end;
+        if (piece.size() >= kPiece) {
+            show(piece);
+            piece.clear();
+        }
     }
-    out.append(line_, position + first.length, end - position - first.length);
+    if (!piece.empty()) {
+        show(piece);
+    }
 }
 
 // --- Where the characters stand on the screen -------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,11 @@ public:
     // cursor's move to the line's end and a line end (none when the line ends in the last
     // column: the cursor already stands at the start of the next row).
     std::string takeLine();
+    // Once finished, until takeLine(): the line as its echo shows it, without the line end.
+    std::string shownLine() const;
+    // How the echo shows the bytes of a line (a taken one, say), handed to show a piece at a
+    // time, so that a long line is never held twice.
+    static void showAsEchoed(std::string_view line, const std::function<void(std::string_view)>& show);
 
     // The bytes to write to the terminal to show what happened since the last call.
     std::string takeEcho();
@@ -119,7 +125,7 @@ private:
 
     void pressWaitingKeys();
     void press(const KeyPress& key);
-    void pressCursorKey(int code);
+    void pressNamedKey(KeyName key);
     void pressControl(int code);
     void insert(const std::string& text);
     void erase(std::size_t from, std::size_t to);

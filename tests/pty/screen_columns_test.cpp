@@ -11,7 +11,7 @@
 #include "platform/posix/locale_widths.h"
 #include "player.h"
 #include "pty_process.h"
-#include "screen_model.h"
+#include "terminal_screen.h"
 #include "typed_keys.h"
 
 // What the terminal shows of typed lines, read off a model of the terminal fed all the program
@@ -41,14 +41,13 @@ PtyProcess startInUtf8(const TemporaryFolder& folder, const std::string& shellLi
 // is resized where the test resizes the terminal.
 class ShownScreen {
 public:
-    ShownScreen(PtyProcess& program, int columns, int rows)
-        : program_(program), model_(test::ScreenModel::ofProgram(columns, rows))
+    ShownScreen(PtyProcess& program, int columns, int rows) : program_(program), model_(columns, rows)
     {
         program_.resize(columns, rows);
     }
 
     // Once the program waits for input again with all it wrote taken in.
-    const test::ScreenModel& settled()
+    const TerminalScreen& settled()
     {
         EXPECT_TRUE(program_.waitUntilReading(10s));
         program_.collectFor(100ms);
@@ -73,22 +72,17 @@ public:
         fed_ = program_.output().size();
     }
 
-    const test::ScreenModel& model() const { return model_; }
-
 private:
     PtyProcess& program_;
-    test::ScreenModel model_;
+    TerminalScreen model_;
     std::size_t fed_ = 0;
 };
 
-// Every row of the screen, top to bottom (the model's rows() stops at the cursor's).
-Rows allRows(const test::ScreenModel& screen, int rows)
+// One row of the screen shown, "" above or below it.
+std::string rowOf(const TerminalScreen& screen, int row)
 {
-    Rows shown;
-    for (int row = 0; row < rows; ++row) {
-        shown.push_back(screen.row(row));
-    }
-    return shown;
+    const Rows rows = screen.rows();
+    return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)] : "";
 }
 
 struct WidthsOfTheLocale : ::testing::Test {
@@ -179,8 +173,8 @@ TEST_P(NickEditing, ShowsWhatIsStored)
 {
     const NickCase& nick = GetParam();
     game.send(nick.keys);
-    const test::ScreenModel& shown = screen.settled();
-    EXPECT_EQ(shown.row(shown.cursorRow()), nick.row);
+    const TerminalScreen& shown = screen.settled();
+    EXPECT_EQ(rowOf(shown, shown.cursorRow()), nick.row);
     EXPECT_EQ(shown.cursorColumn(), nick.cursorColumn);
     EXPECT_EQ(recordAfterEnter(game, folder), recordOf(nick.stored));
 }
@@ -245,7 +239,7 @@ TEST_P(TallLine, HomeAndAnInsertThereAreShownAndTheLineIsReadWhole)
     // The end: the last rows, the cursor after the last digit.
     const std::string nick = "9" + typed;
     const std::size_t promptColumns = kPrompt.size();
-    const auto rowOf = [&](const std::string& line, std::size_t row) {
+    const auto lineRow = [&](const std::string& line, std::size_t row) {
         // Row 0 holds the prompt and the first digits; each row after it a screen's width.
         if (row == 0) {
             return kPrompt + line.substr(0, width - promptColumns);
@@ -254,26 +248,26 @@ TEST_P(TallLine, HomeAndAnInsertThereAreShownAndTheLineIsReadWhole)
         return start < line.size() ? line.substr(start, width) : std::string();
     };
     const std::size_t lastRow = (promptColumns + typed.size()) / width;
-    const test::ScreenModel& atEnd = screen.settled();
+    const TerminalScreen& atEnd = screen.settled();
     EXPECT_EQ(atEnd.cursorRow(), tall.rows - 1);
     EXPECT_EQ(atEnd.cursorColumn(), static_cast<int>((promptColumns + typed.size()) % width));
-    EXPECT_EQ(atEnd.row(tall.rows - 1), rowOf(typed, lastRow));
-    EXPECT_EQ(atEnd.row(0), rowOf(typed, lastRow + 1 - static_cast<std::size_t>(tall.rows)));
+    EXPECT_EQ(rowOf(atEnd, tall.rows - 1), lineRow(typed, lastRow));
+    EXPECT_EQ(rowOf(atEnd, 0), lineRow(typed, lastRow + 1 - static_cast<std::size_t>(tall.rows)));
 
     game.send(kHome + "9");
     Rows top;
     for (std::size_t row = 0; row < static_cast<std::size_t>(tall.rows); ++row) {
-        top.push_back(rowOf(nick, row));
+        top.push_back(lineRow(nick, row));
     }
-    const test::ScreenModel& atStart = screen.settled();
-    EXPECT_EQ(allRows(atStart, tall.rows), top);
+    const TerminalScreen& atStart = screen.settled();
+    EXPECT_EQ(atStart.rows(), top);
     EXPECT_EQ(atStart.cursorRow(), 0);
     EXPECT_EQ(atStart.cursorColumn(), static_cast<int>(promptColumns) + 1);
 
     game.send(kEnd);
-    const test::ScreenModel& atEndAgain = screen.settled();
+    const TerminalScreen& atEndAgain = screen.settled();
     const std::size_t newLastRow = (promptColumns + nick.size()) / width;
-    EXPECT_EQ(atEndAgain.row(atEndAgain.cursorRow()), rowOf(nick, newLastRow));
+    EXPECT_EQ(rowOf(atEndAgain, atEndAgain.cursorRow()), lineRow(nick, newLastRow));
     EXPECT_EQ(atEndAgain.cursorColumn(), static_cast<int>((promptColumns + nick.size()) % width));
     EXPECT_EQ(recordAfterEnter(game, folder), nick + ": " + std::to_string(*attempts) + "\n");
 }
@@ -288,16 +282,16 @@ TEST_F(AtTheNickPrompt, AResizeBelowThePromptsWidthAndBackKeepsThePromptAndTheLi
 {
     game.send("Nick with a long name" + kLeft);
     screen.resize(10, 30);
-    const test::ScreenModel& narrow = screen.settled();
-    EXPECT_EQ(narrow.row(narrow.cursorRow() - 3), "Your nick");
-    EXPECT_EQ(narrow.row(narrow.cursorRow() - 2), "is:Nick wi");
-    EXPECT_EQ(narrow.row(narrow.cursorRow() - 1), "th a long");
-    EXPECT_EQ(narrow.row(narrow.cursorRow()), "name");
+    const TerminalScreen& narrow = screen.settled();
+    EXPECT_EQ(rowOf(narrow, narrow.cursorRow() - 3), "Your nick");
+    EXPECT_EQ(rowOf(narrow, narrow.cursorRow() - 2), "is:Nick wi");
+    EXPECT_EQ(rowOf(narrow, narrow.cursorRow() - 1), "th a long");
+    EXPECT_EQ(rowOf(narrow, narrow.cursorRow()), "name");
     EXPECT_EQ(narrow.cursorColumn(), 3);
     screen.resize(100, 30);
-    const test::ScreenModel& wide = screen.settled();
-    EXPECT_EQ(wide.row(wide.cursorRow()), "Your nick is:Nick with a long name");
-    EXPECT_EQ(wide.row(wide.cursorRow() - 1), "SCORE:" + std::to_string(*attempts));
+    const TerminalScreen& wide = screen.settled();
+    EXPECT_EQ(rowOf(wide, wide.cursorRow()), "Your nick is:Nick with a long name");
+    EXPECT_EQ(rowOf(wide, wide.cursorRow() - 1), "SCORE:" + std::to_string(*attempts));
     EXPECT_EQ(wide.cursorColumn(), 33);
     game.send("X");
     EXPECT_EQ(recordAfterEnter(game, folder), recordOf("Nick with a long namXe"));
@@ -319,10 +313,10 @@ TEST_F(AtTheNickPrompt, AResizeWhileStoppedIsTakenIntoAccountAfterTheContinue)
     game.signal(SIGCONT);
     ASSERT_TRUE(game.waitUntil([&] { return game.runState() != 'T'; }, 5s)) << "not continued";
     game.send(kHome + "X");
-    const test::ScreenModel& shown = screen.settled();
-    EXPECT_EQ(shown.row(shown.cursorRow()), "Your nick is:Xabcdef");
-    EXPECT_EQ(shown.row(shown.cursorRow() + 1), "ghijklmnopqrstuvwxyz");
-    EXPECT_EQ(shown.row(shown.cursorRow() + 2), "0123456789");
+    const TerminalScreen& shown = screen.settled();
+    EXPECT_EQ(rowOf(shown, shown.cursorRow()), "Your nick is:Xabcdef");
+    EXPECT_EQ(rowOf(shown, shown.cursorRow() + 1), "ghijklmnopqrstuvwxyz");
+    EXPECT_EQ(rowOf(shown, shown.cursorRow() + 2), "0123456789");
     EXPECT_EQ(shown.cursorColumn(), 14);
     EXPECT_EQ(recordAfterEnter(game, folder), recordOf("X" + half));
 }
@@ -339,9 +333,9 @@ TEST_F(WidthsOfTheLocale, APromptWiderThanTheTerminalLeavesTheLineWhereTheTermin
     ASSERT_TRUE(game.waitFor("creator of the program KESTRO~~", 10s));
     game.send("ab" + kHome + "X");
     const std::string banner = "   ~~KESTRO team - creator of the program KESTRO~~";
-    const test::ScreenModel& shown = screen.settled();
-    EXPECT_EQ(shown.row(shown.cursorRow() - 1), banner.substr(0, 40));
-    EXPECT_EQ(shown.row(shown.cursorRow()), banner.substr(40) + "Xab");
+    const TerminalScreen& shown = screen.settled();
+    EXPECT_EQ(rowOf(shown, shown.cursorRow() - 1), banner.substr(0, 40));
+    EXPECT_EQ(rowOf(shown, shown.cursorRow()), banner.substr(40) + "Xab");
     EXPECT_EQ(shown.cursorColumn(), static_cast<int>(banner.size()) - 40 + 1);
 }
 
@@ -360,8 +354,9 @@ TEST_F(WidthsOfTheLocale, WithTheOutputRedirectedTheEchoTakesTheWidthOfTheKeysTe
                                10s));
     const std::string line = digitsOf(50);
     game.send(line + kHome + "X");
-    const test::ScreenModel& shown = screen.settled();
-    EXPECT_EQ(allRows(shown, 3), (Rows{"X" + line.substr(0, 29), line.substr(29), ""}));
+    const TerminalScreen& shown = screen.settled();
+    const Rows rows = shown.rows();
+    EXPECT_EQ(Rows(rows.begin(), rows.begin() + 3), (Rows{"X" + line.substr(0, 29), line.substr(29), ""}));
     EXPECT_EQ(shown.cursorRow(), 0);
     EXPECT_EQ(shown.cursorColumn(), 1);
 }

@@ -11,30 +11,40 @@
 #include <unistd.h>
 
 #include "console/ansi_sequences.h"
-#include "console/key_decoder.h"
 #include "platform/posix/locale_widths.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace kestro::io {
 
+// What standard output is sent besides the game's text. A terminal gets the game's own screen
+// with its clears and the repaint after a stop, and colours unless NO_COLOR is set to a non-empty
+// value (the convention users set to turn colours off); a file or a pipe gets the text alone. A
+// terminal whose TERM is "dumb" or unset (Emacs' shell buffers, some consoles and logs) takes no
+// escape sequence at all: it gets the text alone too, as a file would, and typed lines are echoed
+// to it with text, backspaces and line ends only.
+struct OutputFeatures {
+    bool terminal = false;
+    bool escapes = false;  // of the user's terminal, whichever end it is at
+    bool ownScreen = false;
+    bool colours = false;
+};
+
 namespace {
 
-// Output is held until the program next waits (a read, a pause, the end) or this much has
-// gathered, so a screen or a long run of lines takes a few writes instead of one per line.
-constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
-// A line read that held a longer line gives its memory back once that is read.
-constexpr std::size_t kKeptLineCapacity = std::size_t{64} * 1024;
 // The size assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 24;
 
-// What the user's terminal can show, decided once at the start from what it says of itself in
-// TERM: "dumb" or no TERM at all (Emacs' shell buffers, some consoles and logs) takes plain text
-// only, as a file would; any other takes the escape sequences of colours, clears and cursor moves.
-bool terminalTakesEscapes()
+OutputFeatures outputFeatures()
 {
+    OutputFeatures features;
+    features.terminal = isatty(STDOUT_FILENO) != 0;
     const char* name = std::getenv("TERM");
-    return name != nullptr && *name != '\0' && std::strcmp(name, "dumb") != 0;
+    features.escapes = name != nullptr && name[0] != '\0' && std::strcmp(name, "dumb") != 0;
+    features.ownScreen = features.terminal && features.escapes;
+    const char* noColour = std::getenv("NO_COLOR");
+    features.colours = features.ownScreen && (noColour == nullptr || noColour[0] == '\0');
+    return features;
 }
 
 bool nothingYet(int error)
@@ -112,21 +122,27 @@ int millisecondsUntil(const struct timespec& deadline)
 
 }  // namespace
 
-TerminalBackend::TerminalBackend()
-    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0),
-      drawsOnOutput_(outputIsTerminal_ && terminalTakesEscapes()),
-      editor_(terminalTakesEscapes() ? LineEditor::Echo::terminal : LineEditor::Echo::plain)
+TerminalBackend::TerminalBackend() : TerminalBackend(outputFeatures()) {}
+
+TerminalBackend::TerminalBackend(const OutputFeatures& output)
+    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputOnTerminal_(output.terminal),
+      outputIsTerminal_(output.ownScreen), colours_(output.colours),
+      typed_(*this, output.escapes ? LineEditor::Echo::terminal : LineEditor::Echo::plain)
 {
     // Columns as the terminal counts them, in the user's locale; nothing else uses it.
     useLocaleWidths("");
-    echoToOutput_ = inputIsTerminal_ && outputIsTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
+    echoToOutput_ = inputIsTerminal_ && outputOnTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (inputIsTerminal_ && !echoToOutput_) {
         echoFd_ = openEchoTerminal(ownsEchoFd_);
     }
     std::string leaving;
-    if (drawsOnOutput_) {
-        leaving.append(kDefaultColours).append(kLeaveOwnScreen);
+    if (colours_) {
+        leaving.append(kDefaultColours);
+    }
+    if (outputIsTerminal_) {
+        leaving.append(kLeaveOwnScreen);
         pending_.append(kEnterOwnScreen);
+        screen_.setWidth(outputColumns());
     }
     terminal_mode::takeOver(leaving);
 }
@@ -143,8 +159,8 @@ TerminalBackend::~TerminalBackend()
 void TerminalBackend::write(std::string_view text)
 {
     pending_.append(text);
-    if (outputIsTerminal_) {
-        screen_.write(text);
+    if (outputOnTerminal_) {
+        screen_.write(text);  // on a dumb terminal too, for the prompt of a line shown again
     }
     if (pending_.size() >= kOutputChunk) {
         flush();
@@ -178,46 +194,42 @@ void TerminalBackend::takeSignals()
 {
     terminal_mode::Events events = terminal_mode::takeEvents();
     if (events.stopAsked) {
-        if (drawsOnOutput_) {
+        if (outputIsTerminal_) {
             pending_.clear();  // the screen shown again after the stop holds it
         } else {
             sendPending();
         }
         terminal_mode::stop();
-        terminal_mode::takeEvents();  // a resize while stopped is seen by the repaint
+        // A resize while stopped is seen by the repaint, at the size the terminal has now.
+        const terminal_mode::Events meanwhile = terminal_mode::takeEvents();
+        events.resized = events.resized || meanwhile.resized;
+        screen_.setWidth(outputColumns());
         showAgain();
     } else if (events.continued) {
         terminal_mode::resume();
+        screen_.setWidth(outputColumns());
         showAgain();
-    } else if (events.resized && editing_) {
-        if (drawsOnOutput_ && echoToOutput_) {
+    } else if (events.resized) {
+        screen_.setWidth(outputColumns());
+        if (typed_.editing() && outputIsTerminal_ && echoToOutput_) {
             // However the terminal moved its rows, the screen painted again at the new size
             // shows the prompt and the line as before.
             pending_.assign(kClearScreen).append(screen_.repaint());
-            redrawLine();
-        } else {
-            editor_.resize(echoColumns(), echoRows());
-            showEcho(editor_.takeEcho());
+            typed_.redraw(echoColumns(), echoRows());
+        } else if (typed_.editing()) {
+            typed_.resize(echoColumns(), echoRows());
         }
     }
 }
 
 void TerminalBackend::showAgain()
 {
-    if (drawsOnOutput_) {
+    if (outputIsTerminal_) {
         pending_.assign(kEnterOwnScreen).append(kClearScreen).append(screen_.repaint());
-    } else if (editing_ && echoToOutput_) {
+    } else if (typed_.editing() && echoToOutput_) {
         pending_.append(screen_.currentLine());  // the prompt again, on the row the shell left
     }
-    if (editing_) {
-        redrawLine();
-    }
-}
-
-void TerminalBackend::redrawLine()
-{
-    editor_.redraw(echoColumns(), echoRows());
-    showEcho(editor_.takeEcho());
+    typed_.redraw(echoColumns(), echoRows());
 }
 
 void TerminalBackend::showEcho(const std::string& bytes)
@@ -248,6 +260,12 @@ int TerminalBackend::echoRows() const
     return rows > 0 ? rows : kDefaultRows;
 }
 
+int TerminalBackend::outputColumns() const
+{
+    const int columns = terminal_mode::columns(STDOUT_FILENO);
+    return columns > 0 ? columns : kDefaultColumns;
+}
+
 void TerminalBackend::bell()
 {
     write("\a");
@@ -255,7 +273,7 @@ void TerminalBackend::bell()
 
 void TerminalBackend::setAttribute(int attribute)
 {
-    if (!drawsOnOutput_) {
+    if (!colours_) {
         return;
     }
     const std::string sequence = sgrForAttribute(attribute);
@@ -265,7 +283,7 @@ void TerminalBackend::setAttribute(int attribute)
 
 void TerminalBackend::clearScreen()
 {
-    if (drawsOnOutput_) {
+    if (outputIsTerminal_) {
         pending_.append(kClearScreen);
         screen_.clear();
     }
@@ -323,14 +341,9 @@ int TerminalBackend::waitForTypedByte(int timeoutMs)
     return static_cast<unsigned char>(input_[inputStart_++]);
 }
 
-int TerminalBackend::readKeyByte()
+std::optional<KeyPress> TerminalBackend::readKey()
 {
-    return waitForTypedByte(-1);
-}
-
-int TerminalBackend::readKeyByteSoon()
-{
-    return waitForTypedByte(KeyDecoder::kSequenceGapMs);
+    return typed_.readKey();
 }
 
 int TerminalBackend::takeTypedByte()
@@ -340,22 +353,15 @@ int TerminalBackend::takeTypedByte()
 
 bool TerminalBackend::editLine()
 {
-    if (echoToOutput_) {
-        editor_.beginAfter(screen_.currentLine(), echoColumns(), echoRows());
-    } else {
-        editor_.begin(0, echoColumns(), echoRows());
-    }
-    editing_ = true;
-    const bool finished = editTypedLine(editor_, *this);
-    editing_ = false;
-    if (!finished) {
-        inputEnded_ = true;  // Ctrl-D on an empty line, or the terminal gone
+    const bool edited = echoToOutput_ ? typed_.editLineAfter(screen_.currentLine(), echoColumns(), echoRows())
+                                      : typed_.editLine(0, echoColumns(), echoRows());
+    if (!edited) {
         return false;
     }
-    line_ = editor_.takeLine();
-    lineTaken_ = 0;
     if (echoToOutput_) {
-        screen_.write(line_);  // the line as it now stands on the screen
+        // The line as it now stands on the screen, which is not always as typed.
+        typed_.showLine([this](std::string_view piece) { screen_.write(piece); });
+        screen_.write("\n");
     }
     return true;
 }
@@ -365,15 +371,10 @@ int TerminalBackend::readLineByte()
     if (!inputIsTerminal_) {
         return waitForTypedByte(-1);
     }
-    if (lineTaken_ == line_.size() && !editLine()) {
+    if (!typed_.lineInHand() && !editLine()) {
         return kEndOfInput;
     }
-    const auto byte = static_cast<unsigned char>(line_[lineTaken_++]);
-    if (lineTaken_ == line_.size() && line_.capacity() > kKeptLineCapacity) {
-        std::string().swap(line_);  // a long line's memory goes back once it is read
-        lineTaken_ = 0;
-    }
-    return byte;
+    return typed_.takeLineByte();
 }
 
 void TerminalBackend::pause(int milliseconds)

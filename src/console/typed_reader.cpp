@@ -1,0 +1,98 @@
+#include "console/typed_reader.h"
+
+#include "console/backend.h"
+
+namespace kestro::io {
+
+namespace {
+
+// A line read that held a longer line gives its memory back once that is read.
+constexpr std::size_t kKeptLineCapacity = std::size_t{64} * 1024;
+
+}  // namespace
+
+std::optional<KeyPress> TypedReader::readKey()
+{
+    for (;;) {
+        if (auto key = keys_.nextPress()) {
+            return key;
+        }
+        const int timeoutMs = keys_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1;
+        const int byte = ended_ ? kEndOfInput : input_.waitForTypedByte(timeoutMs);
+        if (byte >= 0) {
+            keys_.feed(static_cast<unsigned char>(byte));
+        } else if (keys_.awaitingMore()) {
+            keys_.finish();
+        } else {
+            return std::nullopt;
+        }
+    }
+}
+
+bool TypedReader::editLine(int startColumn, int width, int height)
+{
+    if (ended_) {
+        return false;
+    }
+    editor_.begin(startColumn, width, height);
+    return edit();
+}
+
+bool TypedReader::editLineAfter(std::string_view prompt, int width, int height)
+{
+    if (ended_) {
+        return false;
+    }
+    editor_.beginAfter(prompt, width, height);
+    return edit();
+}
+
+bool TypedReader::edit()
+{
+    editing_ = true;
+    const bool finished = editTypedLine(editor_, input_);
+    editing_ = false;
+    if (!finished) {
+        ended_ = true;  // Ctrl-D on an empty line, or the input gone
+        return false;
+    }
+    line_ = editor_.takeLine();
+    lineRead_ = 0;
+    return true;
+}
+
+void TypedReader::showLine(const std::function<void(std::string_view)>& show) const
+{
+    LineEditor::showAsEchoed(std::string_view(line_).substr(0, line_.empty() ? 0 : line_.size() - 1), show);
+}
+
+int TypedReader::takeLineByte()
+{
+    if (!lineInHand()) {
+        return kEndOfInput;
+    }
+    const auto byte = static_cast<unsigned char>(line_[lineRead_++]);
+    if (!lineInHand() && line_.capacity() > kKeptLineCapacity) {
+        std::string().swap(line_);  // a long line's memory goes back once it is read
+        lineRead_ = 0;
+    }
+    return byte;
+}
+
+void TypedReader::resize(int width, int height)
+{
+    if (editing_) {
+        editor_.resize(width, height);
+        input_.showEcho(editor_.takeEcho());
+    }
+}
+
+void TypedReader::redraw(int width, int height)
+{
+    if (editing_) {
+        editor_.redraw(width, height);
+        input_.showEcho(editor_.takeEcho());
+    }
+}
+
+}  // namespace kestro::io
