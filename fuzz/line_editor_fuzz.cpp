@@ -461,7 +461,7 @@ struct Session {
         placed.write(prompt);
         if (placed.wrapPending()) {
             above.resize(static_cast<std::size_t>(plainRow));
-            above.push_back(std::string(static_cast<std::size_t>(width), '#'));
+            above.emplace_back(static_cast<std::size_t>(width), '#');
             ++plainRow;
             startColumn = 0;
             promptRow.clear();

@@ -153,7 +153,7 @@ private:
     void markDirty(std::size_t position);
     void render();
     void moveTo(Cell cell);
-    void drawFrom(std::size_t position, Cell from, std::size_t bottom);
+    void drawFrom(std::size_t position, Cell cell, std::size_t bottom);
     void showWindow(std::size_t top);
 
     void renderPlain();

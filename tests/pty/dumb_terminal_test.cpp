@@ -58,7 +58,7 @@ TEST_P(DumbTerminal, GetsNoEscapeSequenceFromStartToExitAndEditsStillWork)
     TemporaryFolder folder;
     std::vector<std::string> command{"env"};
     command.insert(command.end(), GetParam().environment.begin(), GetParam().environment.end());
-    command.push_back(KESTRO_BINARY);
+    command.emplace_back(KESTRO_BINARY);
     PtyProcess game(command, folder.path());
     const auto menuEnd = waitForFirstMenu(game, kDumbTerminal);
     ASSERT_TRUE(menuEnd) << game.output();

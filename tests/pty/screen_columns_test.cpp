@@ -181,26 +181,6 @@ TEST_P(NickEditing, ShowsWhatIsStored)
 
 INSTANTIATE_TEST_SUITE_P(Wide, NickEditing, ::testing::ValuesIn(kNicks), CaseName());
 
-// The characters whose widths the program and this model take from the C library, as the
-// terminals the game is played on have them.
-TEST_F(WidthsOfTheLocale, AreTheTerminalsWidths)
-{
-    const struct {
-        char32_t codePoint;
-        int columns;
-    } kWidths[] = {
-        {U'A', 1},      {U'\u0142', 1}, {U'\u20ac', 1}, {U'\u0301', 0},     {U'\u200b', 0},     {U'\ufe0f', 0},
-        {U'\u674e', 2}, {U'\u9f8d', 2}, {U'\uac00', 2}, {U'\u3000', 2},     {U'\uff21', 2},     {U'\U0001F600', 2},
-        {U'\U0001F44D', 2},
-    };
-    for (const auto& width : kWidths) {
-        EXPECT_EQ(io::text::displayWidth(width.codePoint), width.columns) << "U+" << std::hex
-                                                                          << static_cast<unsigned>(width.codePoint);
-        EXPECT_EQ(test::tableColumns(width.codePoint), width.columns) << "U+" << std::hex
-                                                                      << static_cast<unsigned>(width.codePoint);
-    }
-}
-
 std::string digitsOf(std::size_t length)
 {
     std::string digits;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
-#include <locale.h>
+#include <clocale>
 
 #include "console/text.h"
 
