@@ -77,6 +77,7 @@ void mountScoreFolder()
 // descriptor for cutTo. Ending it stores the file and lets the lock go.
 struct ScoreFileUse::Hold {
     int descriptor = -1;
+    std::string streamName = kName;
 
     explicit Hold(Access access)
     {
@@ -100,6 +101,18 @@ struct ScoreFileUse::Hold {
 ScoreFileUse::ScoreFileUse(Access access) : hold_(std::make_unique<Hold>(access)) {}
 
 ScoreFileUse::~ScoreFileUse() = default;
+
+// The lock is waited for while the use is made, as the page stays responsive meanwhile and every
+// tab holding it lets it go within a step.
+bool ScoreFileUse::takeTurn()
+{
+    return true;
+}
+
+const std::string& ScoreFileUse::streamName() const
+{
+    return hold_->streamName;
+}
 
 void ScoreFileUse::cutTo(std::uint64_t length)
 {
