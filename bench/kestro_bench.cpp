@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@
 
 namespace {
 
+using kestro::testing::DrivenProgram;
+using kestro::testing::PipeProcess;
 using kestro::testing::PtyProcess;
 using kestro::testing::TemporaryFolder;
 using Clock = std::chrono::steady_clock;
@@ -51,7 +54,7 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-[[noreturn]] void giveUp(const std::string& what, const PtyProcess& process)
+[[noreturn]] void giveUp(const std::string& what, const DrivenProgram& process)
 {
     const std::string& output = process.output();
     const std::size_t tail = output.size() > 300 ? output.size() - 300 : 0;
@@ -61,7 +64,7 @@ double median(std::vector<double> values)
 }
 
 // Waits for needle after from and gives the position just past it.
-std::size_t expect(PtyProcess& process, const std::string& needle, std::size_t from,
+std::size_t expect(DrivenProgram& process, const std::string& needle, std::size_t from,
                    std::chrono::milliseconds timeout = 15s)
 {
     const auto end = process.waitFor(needle, timeout, from);
@@ -179,18 +182,24 @@ void keyToScreen(const std::string& folder)
     std::fflush(stdout);
 }
 
+// From the main menu to the English easy game's first prompt: the position just past it.
+std::size_t startEnglishEasy(Game& game)
+{
+    game.process.send("2");
+    expect(game.process, kEnglishMenuEnd, game.atMenu);
+    expectReading(game.process);
+    const std::size_t at = game.process.output().size();
+    game.process.send("1");
+    return expect(game.process, "(It's your 1 attempt)\r\n", at);
+}
+
 // A guess typed and ended with Enter, to the game's whole answer (the hint and the next prompt),
 // beside a line typed to a program reading in the terminal's own line mode, to its answer.
 void lineToAnswer(const std::string& folder)
 {
     constexpr int kRounds = 101;
     Game game(folder);
-    game.process.send("2");
-    expect(game.process, kEnglishMenuEnd, game.atMenu);
-    expectReading(game.process);
-    std::size_t at = game.process.output().size();
-    game.process.send("1");
-    expect(game.process, "(It's your 1 attempt)\r\n", at);
+    startEnglishEasy(game);
     PtyProcess reference(kLineAnswer, folder);
     std::vector<double> guesses;
     std::vector<double> lines;
@@ -265,11 +274,47 @@ void infAgainstSeq(const std::string& folder)
     printPeak("peak memory: three runs of inf, KiB", game.peakKilobytes(), oneLinePeakKilobytes(folder));
 }
 
+// The English easy game's answer to a guess out of range, as the first attempt.
+const std::string kFirstOutOfRange = "(It's your 2 attempt)";
+
+// A 10 MB guess pasted at the English easy game's first prompt: the game's peak memory while it
+// still runs, less what it held before the paste, per byte of the line; beside the same line
+// piped in, which the line channel takes without the editor.
+void pastedLineMemory(const std::string& folder)
+{
+    constexpr std::size_t kLength = std::size_t{10} << 20;
+    const std::string guess(kLength, '9');
+    Game game(folder);
+    const std::size_t at = startEnglishEasy(game);
+    expectReading(game.process);
+    const long before = kestro::testing::peakKilobytes(game.process.pid());
+    game.process.send(guess + "\r", 120s);
+    expect(game.process, kFirstOutOfRange, at, 120s);
+    expectReading(game.process);
+    const long typed = kestro::testing::peakKilobytes(game.process.pid());
+    game.process.send("3");  // the next guess, so that the game goes on to its third prompt
+    game.process.signal(SIGTERM);
+    game.process.waitForExit(10s);
+
+    PipeProcess piped(kGame, folder);
+    piped.send("21" + guess + "\n", 120s);
+    expect(piped, kFirstOutOfRange, 0, 120s);
+    const long pipedPeak = kestro::testing::peakKilobytes(piped.pid());
+    piped.signal(SIGTERM);
+    piped.waitForExit(10s);
+
+    printRow("peak memory: a 10 MB guess typed vs piped, KiB", std::to_string(typed), std::to_string(pipedPeak),
+             ratioOf(static_cast<double>(typed), static_cast<double>(pipedPeak)), "");
+    const double perByte = static_cast<double>(typed - before) * 1024.0 / static_cast<double>(kLength);
+    printRow("  held per byte of the typed line, bytes", format("%.2f", perByte), "-", "-", "about 2");
+}
+
 void peakMemory(const std::string& folder)
 {
     Game game(folder);
     game.quit();
     printPeak("peak memory: splash, menu, exit, KiB", game.peakKilobytes(), oneLinePeakKilobytes(folder));
+    pastedLineMemory(folder);
 }
 
 struct CpuUse {

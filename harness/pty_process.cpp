@@ -21,6 +21,10 @@ namespace kestro::testing {
 
 namespace {
 
+// The terminals these tests make are modelled on xterm: the programs started on them are told
+// so, whatever terminal, or none, runs the tests. A test that wants another says so through env.
+[[maybe_unused]] const bool kTerminalNamed = setenv("TERM", "xterm-256color", 1) == 0;
+
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 

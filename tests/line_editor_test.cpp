@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
+#include "console/text.h"
 #include "screen_model.h"
 #include "typed_keys.h"
 
@@ -19,19 +20,42 @@ using Rows = std::vector<std::string>;
 constexpr int kScreenHeight = 24;
 using namespace kestro::testing::keys;
 
+// The editor counts columns by the widths of the tests' own terminal, whatever the locale.
+class TableWidths : public ::testing::Environment {
+public:
+    void SetUp() override { text::setWidthRule(testing::tableColumns); }
+    void TearDown() override { text::setWidthRule(nullptr); }
+};
+[[maybe_unused]] const auto* const kTableWidths = ::testing::AddGlobalTestEnvironment(new TableWidths);
+
+// Characters of each width, as the tests' terminal has them.
+const std::string kLi = "\u674e";        // 李, wide
+const std::string kXiao = "\u5c0f";      // 小, wide
+const std::string kLong = "\u9f8d";      // 龍, wide
+const std::string kGrin = "\U0001F600";  // 😀, wide
+const std::string kAcute = "\u0301";     // a combining acute accent, zero-width
+
 // A line editor on a screen: the prompt is written, then the editor's echo, as a terminal
 // backend does.
 class Terminal {
 public:
-    explicit Terminal(int width, bool echoEachByte = true)
-        : screen(width, kScreenHeight), width_(width), echoEachByte_(echoEachByte)
+    explicit Terminal(int width, bool echoEachByte = true, int height = kScreenHeight)
+        : screen(width, height), width_(width), height_(height), echoEachByte_(echoEachByte)
     {
     }
 
     void prompt(std::string_view text)
     {
         screen.write(text);
-        editor.begin(screen.cursorColumn(), width_);
+        editor.begin(screen.cursorColumn(), width_, height_);
+    }
+
+    // The prompt given to the editor whole, as the terminal backend gives it.
+    void promptAfter(std::string_view text)
+    {
+        promptText_ = text;
+        screen.write(text);
+        editor.beginAfter(text, width_, height_);
     }
 
     // Each burst is typed at once; after it the gap passes with nothing more (a lone Escape).
@@ -70,7 +94,19 @@ public:
     {
         width_ = width;
         screen.resize(width);
-        editor.resize(width);
+        editor.resize(width, height_);
+        screen.write(editor.takeEcho());
+    }
+
+    // A resize as the terminal backend takes it: the screen painted again at the new size (here
+    // only the prompt given to promptAfter), then the line.
+    void resizeAndRepaint(int width, int height)
+    {
+        width_ = width;
+        height_ = height;
+        screen = ScreenModel(width, height);
+        screen.write(promptText_);
+        editor.redraw(width, height);
         screen.write(editor.takeEcho());
     }
 
@@ -79,7 +115,9 @@ public:
 
 private:
     int width_;
+    int height_;
     bool echoEachByte_;
+    std::string promptText_;
 };
 
 constexpr auto kEditing = LineEditor::State::editing;
@@ -190,6 +228,51 @@ const Case kCases[] = {
      kTwelve + "\n", {"> abcdefgh", "ijkl", ""}, 2, 0},
     {"PolishLettersWrap", 10, kEditing, {"żółćżółćżó" + kLeft + kLeft + kLeft + kBackspace},
      "", {"> żółćżóćż", "ó"}, 0, 8},
+    // Wide and zero-width characters, by the columns they take.
+    {"WideCharactersTakeTwoColumns", 20, kEditing, {kLi + kXiao + kLong}, "", {"> " + kLi + kXiao + kLong}, 0, 8},
+    {"HomeBeforeWideCharacters", 20, kEditing, {kLi + kXiao + kLong + kHome}, "", {"> " + kLi + kXiao + kLong}, 0, 2},
+    {"InsertAfterAWideCharacter", 20, kFinished, {kLi + kXiao + kLong + kHome + kRight + "X" + kEnter},
+     kLi + "X" + kXiao + kLong + "\n", {"> " + kLi + "X" + kXiao + kLong, ""}, 1, 0},
+    {"LeftOverAWideCharacter", 20, kEditing, {"A" + kGrin + "B" + kLeft + kLeft}, "", {"> A" + kGrin + "B"}, 0, 3},
+    {"BackspaceBeforeAWideCharacter", 20, kFinished, {"A" + kGrin + "B" + kLeft + kLeft + kBackspace + kEnter},
+     kGrin + "B\n", {"> " + kGrin + "B", ""}, 1, 0},
+    {"BackspaceOverAWideCharacter", 20, kEditing, {"A" + kGrin + "B" + kLeft + kBackspace}, "", {"> AB"}, 0, 3},
+    {"DeleteAWideCharacterPullsTheRestBack", 20, kEditing, {kLi + kXiao + "ab" + kHome + kDelete},
+     "", {"> " + kXiao + "ab"}, 0, 2},
+    {"ACombiningMarkGoesWithItsLetter", 20, kFinished, {"e" + kAcute + "x" + kLeft + kLeft + "Y" + kEnter},
+     "Ye" + kAcute + "x\n", {"> Ye" + kAcute + "x", ""}, 1, 0},
+    {"ACombiningMarkTypedApartFromItsLetter", 20, kEditing, {"e", kAcute, "x" + kLeft + kLeft},
+     "", {"> e" + kAcute + "x"}, 0, 2},
+    {"BackspaceErasesALetterWithItsMark", 20, kFinished, {"ae" + kAcute + kBackspace + kEnter},
+     "a\n", {"> a", ""}, 1, 0},
+    {"DeleteErasesALetterWithItsMarks", 20, kEditing, {"e" + kAcute + kAcute + "x" + kHome + kDelete},
+     "", {"> x"}, 0, 2},
+    {"AMarkWithNothingBeforeItIsShownAsQuestionMark", 20, kFinished, {kAcute + "a" + kEnter},
+     kAcute + "a\n", {"> ?a", ""}, 1, 0},
+    {"ALetterTypedBeforeALoneMarkTakesIt", 20, kEditing, {kAcute + "a" + kHome + "e"},
+     "", {"> e" + kAcute + "a"}, 0, 3},
+    {"AControlCharacterTypedApartIsShownAsQuestionMark", 20, kFinished, {"a\xc2", "\x9b", "b" + kEnter},
+     "a\xc2\x9b" "b\n", {"> a?b", ""}, 1, 0},
+    {"AUtf8CharacterTypedApartIsOneCharacter", 20, kFinished, {"a\xc5", "\x82", "b" + kLeft + kLeft + "X" + kEnter},
+     "aX\xc5\x82" "b\n", {"> aXłb", ""}, 1, 0},
+    {"CtrlWOverWideCharacters", 20, kEditing, {"ab " + kLi + kXiao + "\x17"}, "", {"> ab"}, 0, 5},
+    // Width 10 after a prompt of 2: eight columns in the first row.
+    {"WideCharactersWrap", 10, kEditing, {"\u4e00\u4e8c\u4e09\u56db\u4e94"},
+     "", {"> \u4e00\u4e8c\u4e09\u56db", "\u4e94"}, 1, 2},
+    {"AWideCharacterGoesWholeToTheNextRow", 10, kEditing, {"abcdefg" + kLi}, "", {"> abcdefg", kLi}, 1, 2},
+    {"TheCursorBeforeAWideCharacterOnTheNextRow", 10, kEditing, {"abcdefg" + kLi + kLeft},
+     "", {"> abcdefg", kLi}, 1, 0},
+    {"AWideCharacterComesBackWhenItFits", 10, kEditing, {"abcdefg" + kLi + kLeft + kBackspace},
+     "", {"> abcdef" + kLi}, 0, 8},
+    {"AWideCharacterPushedOffTheRowLeavesItsEndBlank", 10, kEditing, {"abcdefgh" + kHome + times(7, kRight) + kLi},
+     "", {"> abcdefg", kLi + "h"}, 1, 2},
+    {"InsertBeforeAWideCharacterAtTheMargin", 10, kEditing, {"abcdef" + kLi + kHome + "X"},
+     "", {"> Xabcdef", kLi}, 0, 3},
+    {"AMarkAtTheEndOfAFullRow", 10, kEditing, {"abcdefgh", kAcute}, "", {"> abcdefgh" + kAcute, ""}, 1, 0},
+    {"AWideLineEndsInTheLastColumn", 10, kFinished, {"ab" + kLi + kXiao + kLong + kEnter},
+     "ab" + kLi + kXiao + kLong + "\n", {"> ab" + kLi + kXiao + kLong, ""}, 1, 0},
+    {"WideCharactersOnOneColumnAreQuestionMarks", 1, kFinished, {kLi + "a" + kEnter},
+     kLi + "a\n", {">", "", "?", "a", ""}, 4, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Editing, ::testing::ValuesIn(kCases), testing::CaseName());
@@ -318,7 +401,7 @@ TEST(LineEditor, RedrawShowsTheLineOnARepaintedScreen)
     terminal.type({kTwelve + kLeft});
     ScreenModel repainted(10, kScreenHeight);
     repainted.write("> ");
-    terminal.editor.redraw();
+    terminal.editor.redraw(10, kScreenHeight);
     repainted.write(terminal.editor.takeEcho());
     EXPECT_EQ(repainted.rows(), (Rows{"> abcdefgh", "ijkl"}));
     EXPECT_EQ(repainted.cursorRow(), 1);
@@ -329,7 +412,7 @@ TEST(LineEditor, AStartBeyondTheWidthCountsAsTheLastColumn)
 {
     Terminal terminal(10);
     terminal.screen.write("123456789");
-    terminal.editor.begin(15, 10);
+    terminal.editor.begin(15, 10, kScreenHeight);
     terminal.type({"ab\r"});
     EXPECT_EQ(terminal.editor.takeLine(), "ab\n");
     EXPECT_EQ(terminal.screen.rows(), (Rows{"123456789a", "b", ""}));
@@ -347,7 +430,7 @@ TEST(LineEditor, OneColumnWide)
 TEST(LineEditor, TypingAtTheEndEchoesEachCharacterOnce)
 {
     LineEditor editor;
-    editor.begin(0, 80);
+    editor.begin(0, 80, kScreenHeight);
     std::size_t echoed = 0;
     constexpr std::size_t kLength = 100000;
     for (std::size_t i = 0; i < kLength; ++i) {
@@ -369,6 +452,247 @@ TEST(LineEditor, AMegabyteLineOnTheScreen)
     EXPECT_EQ(terminal.screen.rows().back(), "");
 }
 
+// A line taller than the screen: the screen shows the rows around the cursor, and the line's
+// start, with its prompt, comes back when the cursor goes there.
+TEST(TallLine, TheScreenShowsTheRowsAroundTheCursor)
+{
+    Terminal terminal(20, true, 5);
+    terminal.promptAfter("top\nNick: ");
+    std::string digits;
+    for (int i = 0; i < 130; ++i) {
+        digits.push_back(static_cast<char>('0' + i % 10));
+    }
+    // Six columns of prompt and 130 digits: 136 columns, seven rows.
+    terminal.type({digits});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"45678901234567890123", "45678901234567890123", "45678901234567890123",
+                                            "45678901234567890123", "4567890123456789"}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 4);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 16);
+    terminal.type({kHome});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"Nick: 01234567890123", "45678901234567890123", "45678901234567890123",
+                                            "45678901234567890123", "45678901234567890123"}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 0);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 6);
+    terminal.type({"9"});
+    EXPECT_EQ(terminal.screen.row(0), "Nick: 90123456789012");
+    EXPECT_EQ(terminal.screen.row(1), "34567890123456789012");
+    EXPECT_EQ(terminal.screen.cursorColumn(), 7);
+    // Right along the first row and down past the screen's bottom: each row comes into view.
+    terminal.type({times(13 + 20 * 4 + 3, kRight)});
+    EXPECT_EQ(terminal.screen.cursorRow(), 4);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 3);
+    EXPECT_EQ(terminal.screen.row(4), "34567890123456789012");
+    EXPECT_EQ(terminal.screen.row(0), "34567890123456789012");
+    terminal.type({kEnd});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"34567890123456789012", "34567890123456789012", "34567890123456789012",
+                                            "34567890123456789012", "34567890123456789"}));
+    terminal.type({kEnter});
+    EXPECT_EQ(terminal.editor.takeLine(), "9" + digits + "\n");
+    EXPECT_EQ(terminal.screen.cursorRow(), 4);
+    EXPECT_EQ(terminal.screen.row(3), "34567890123456789");
+}
+
+// Left up past the screen's top brings the row above back; an erase there shows the rows
+// below pulled back, down to the screen's bottom.
+TEST(TallLine, LeftUpPastTheTopAndAnEraseThere)
+{
+    Terminal terminal(10, true, 3);
+    terminal.promptAfter("> ");
+    terminal.type({std::string(8, 'a') + std::string(10, 'b') + std::string(10, 'c') + std::string(10, 'd')});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"cccccccccc", "dddddddddd", ""}));
+    terminal.type({times(11, kLeft)});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"cccccccccc", "dddddddddd"}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 0);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 9);
+    terminal.type({times(10, kLeft)});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"bbbbbbbbbb", "cccccccccc", "dddddddddd"}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 0);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 9);
+    terminal.type({kBackspace + kBackspace});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"bbbbbbbbcc", "ccccccccdd", "dddddddd"}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 0);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 7);
+    terminal.type({kHome});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> aaaaaaaa", "bbbbbbbbcc", "ccccccccdd"}));
+    terminal.type({"\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), std::string(8, 'a') + std::string(8, 'b') + std::string(10, 'c') +
+                                              std::string(10, 'd') + "\n");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"ccccccccdd", "dddddddd", ""}));
+}
+
+// A long line drawn again after a repaint shows only the screen around the cursor, not all of
+// the line again.
+TEST(TallLine, ARedrawShowsOnlyTheScreenAroundTheCursor)
+{
+    Terminal terminal(80, false, 30);
+    terminal.promptAfter("> ");
+    const std::string text(5000, '7');
+    terminal.type({text});
+    terminal.resizeAndRepaint(20, 5);
+    EXPECT_EQ(terminal.screen.rows(), (Rows{std::string(20, '7'), std::string(20, '7'), std::string(20, '7'),
+                                            std::string(20, '7'), std::string(2, '7')}));
+    EXPECT_EQ(terminal.screen.cursorColumn(), 2);
+    terminal.editor.redraw(20, 5);
+    EXPECT_LT(terminal.editor.takeEcho().size(), std::size_t{200});
+    terminal.type({kHome + "9\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), "9" + text + "\n");
+}
+
+// Narrower than the prompt and back, with the screen painted again each time: the prompt and
+// the line read as before.
+TEST(LineEditor, AResizeBelowThePromptsWidthAndBack)
+{
+    Terminal terminal(40);
+    terminal.promptAfter("Your nick is:");
+    terminal.type({"Nick with a long name" + kLeft});
+    terminal.resizeAndRepaint(10, 24);
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"Your nick", "is:Nick wi", "th a long", "name"}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 3);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 3);
+    terminal.resizeAndRepaint(100, 24);
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"Your nick is:Nick with a long name"}));
+    EXPECT_EQ(terminal.screen.cursorColumn(), 33);
+    terminal.type({"X\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), "Nick with a long namXe\n");
+}
+
+// A prompt that fills its row: the line starts on the next row, where the terminal's wrap
+// would take the cursor.
+TEST(LineEditor, APromptThatFillsItsRow)
+{
+    for (const std::string& keys : {std::string("ab") + kLeft, kLeft + kRight, std::string("\x1b")}) {
+        Terminal terminal(10);
+        terminal.promptAfter("0123456789");
+        terminal.type({keys});
+        EXPECT_EQ(terminal.screen.row(0), "0123456789");
+        EXPECT_EQ(terminal.screen.cursorRow(), 1);
+    }
+    Terminal terminal(10);
+    terminal.promptAfter("0123456789");
+    terminal.type({"ab" + kLeft + "\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), "ab\n");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"0123456789", "ab", ""}));
+    Terminal empty(10);
+    empty.promptAfter("0123456789");
+    empty.type({"\r"});
+    EXPECT_EQ(empty.editor.takeLine(), "\n");
+    EXPECT_EQ(empty.screen.rows(), (Rows{"0123456789", ""}));
+}
+
+// A prompt wider than the terminal: the line starts where the prompt's last row ends, and the
+// prompt's colours are drawn again with that row.
+TEST(LineEditor, APromptWiderThanTheTerminal)
+{
+    const std::string bold = "\x1b[1m";
+    ScreenModel screen(10, 2);
+    screen.write("abcdefghijklm");
+    LineEditor editor;
+    editor.beginAfter(bold + "abcdefghijklm", 10, 2);
+    for (const char byte : "xyz" + std::string(20, 'w')) {
+        editor.feed(static_cast<unsigned char>(byte));
+    }
+    screen.write(editor.takeEcho());
+    for (const char byte : kHome) {
+        editor.feed(static_cast<unsigned char>(byte));
+    }
+    std::string echo = editor.takeEcho();
+    // The prompt's row comes back with its colour before it; the screen model takes no colours.
+    const std::size_t colour = echo.find(bold + "klm");
+    ASSERT_NE(colour, std::string::npos) << echo;
+    echo.erase(colour, bold.size());
+    screen.write(echo);
+    EXPECT_EQ(screen.rows(), (Rows{"klmxyzwwww", "wwwwwwwwww"}));
+    EXPECT_EQ(screen.cursorColumn(), 3);
+}
+
+// With the plain echo no escape sequence is written at all: text, backspace and the line end.
+struct PlainTerminal {
+    explicit PlainTerminal(int width) : screen(width, kScreenHeight) {}
+
+    void type(const std::string& keys)
+    {
+        for (const char byte : keys) {
+            editor.feed(static_cast<unsigned char>(byte));
+            const std::string shown = editor.takeEcho();
+            echoed += shown;
+            screen.write(shown);
+        }
+        if (editor.awaitingMore()) {
+            editor.finishSequence();
+            const std::string shown = editor.takeEcho();
+            echoed += shown;
+            screen.write(shown);
+        }
+    }
+
+    LineEditor editor{LineEditor::Echo::plain};
+    ScreenModel screen;
+    std::string echoed;
+};
+
+TEST(PlainEcho, EditsWithTextBackspaceAndLineEndsOnly)
+{
+    PlainTerminal terminal(20);
+    terminal.screen.write("> ");
+    terminal.editor.beginAfter("> ", 20, kScreenHeight);
+    terminal.type("abd" + kLeft + "c" + kHome + kDelete + "A" + kEnd + kBackspace + kLi + kLeft + "x");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> Abcx" + kLi}));
+    EXPECT_EQ(terminal.screen.cursorColumn(), 6);
+    terminal.type("\x1b");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{">"}));
+    terminal.type("ok\r");
+    EXPECT_EQ(terminal.editor.takeLine(), "ok\n");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> ok", ""}));
+    EXPECT_EQ(terminal.echoed.find('\x1b'), std::string::npos);
+}
+
+// A line longer than the row is shown in part, scrolled sideways with the cursor, and written
+// whole once it is finished.
+TEST(PlainEcho, ALongLineScrollsSidewaysAndIsWrittenWholeAtTheEnd)
+{
+    PlainTerminal terminal(10);
+    terminal.screen.write("> ");
+    terminal.editor.beginAfter("> ", 10, kScreenHeight);
+    terminal.type("abcdefghij");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> fghij"}));
+    EXPECT_EQ(terminal.screen.cursorColumn(), 7);
+    terminal.type(kHome);
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> abcdefg"}));
+    EXPECT_EQ(terminal.screen.cursorColumn(), 2);
+    terminal.type("X" + kEnter);
+    EXPECT_EQ(terminal.editor.takeLine(), "Xabcdefghij\n");
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"> Xabcdefg", "hij", ""}));
+    EXPECT_EQ(terminal.echoed.find('\x1b'), std::string::npos);
+}
+
+TEST(LineEditor, HistoryKeepsNoLineLongerThanItsLimit)
+{
+    Terminal terminal(80, false);
+    const std::string kept(LineEditor::kHistoryLineLimit, 'k');
+    terminal.readLine("", {"short\r"});
+    terminal.readLine("", {kept + "\r"});
+    terminal.readLine("", {kept + "x\r"});
+    terminal.prompt("");
+    terminal.type({kUp + "\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), kept + "\n");
+    terminal.prompt("");
+    terminal.type({kUp + kUp + "\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), "short\n");
+}
+
+TEST(LineEditor, HistoryKeepsTheNewestLinesWithinItsBytes)
+{
+    Terminal terminal(80, false);
+    // Sixteen lines of 64 KiB are one MiB: with a short line before them, the short one goes.
+    terminal.readLine("", {"oldest\r"});
+    for (char letter = 'a'; letter < 'a' + 16; ++letter) {
+        terminal.readLine("", {std::string(LineEditor::kHistoryLineLimit, letter) + "\r"});
+    }
+    terminal.prompt("");
+    terminal.type({times(17, kUp) + "\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), std::string(LineEditor::kHistoryLineLimit, 'a') + "\n");
+}
+
 }  // namespace
 }  // namespace kestro::io
 
@@ -388,9 +712,9 @@ const std::vector<ShownCase> kShownCases = {
     {"UtfEight", {"Zo\xc5\xbc" + kEnter}, "Zo\xc5\xbc"},
     // The 8-bit CSI and bytes that are never UTF-8, each shown as one '?'.
     {"RawControlBytes", {"ab\x9b" "2Jcd\xff\xfe" "ef" + kEnter}, "ab?2Jcd??ef"},
-    // A character cut short by the gap is two bytes of their own, each one '?', even where
-    // deleting what lay between them puts them side by side as valid UTF-8.
-    {"BytesThatMeetAfterAnEdit", {"\xc3", "x\xa9", kLeft + kBackspace + kEnter}, "??"},
+    // Bytes typed apart (a character cut short by the gap) that an edit puts side by side as
+    // valid UTF-8 are the character they make, as the line holds it.
+    {"BytesThatMeetAfterAnEditAreTheCharacterTheyMake", {"\xc3", "x\xa9", kLeft + kBackspace + kEnter}, "\xc3\xa9"},
     {"EditedAway", {"abc\x9b", kBackspace + kLeft + kLeft + kBackspace + kEnter}, "bc"},
     {"Empty", {kEnter}, ""},
 };

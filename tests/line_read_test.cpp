@@ -47,7 +47,7 @@ TEST_P(LineRead, FeedsTheEditorAndShowsEachBurst)
     const Case& c = GetParam();
     ScriptedTyping typing(c.bursts);
     LineEditor editor;
-    editor.begin(0, 80);
+    editor.begin(0, 80, 24);
     EXPECT_EQ(editTypedLine(editor, typing), !c.line.empty());
     EXPECT_EQ(editor.takeLine(), c.line);
     EXPECT_EQ(typing.untaken(), c.untaken);

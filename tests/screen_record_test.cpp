@@ -21,27 +21,34 @@ struct RecordCase {
     std::vector<Shown> shown;
     std::string repaint;
     int column;
+    std::string currentLine;  // what the cursor's row holds, in its colour
 };
 
 const std::string kRed = "\x1b[0;91m";
 const std::string kBlue = "\x1b[0;94m";
 
 const std::vector<RecordCase> kCases = {
-    {"Nothing", {}, "", 0},
-    {"TextAfterAPromptWithoutLineEnd", {{Shown::text, "line\nprompt:"}}, "line\nprompt:", 7},
+    {"Nothing", {}, "", 0, ""},
+    {"TextAfterAPromptWithoutLineEnd", {{Shown::text, "line\nprompt:"}}, "line\nprompt:", 7, "prompt:"},
     {"AClearForgetsTheTextAndKeepsTheColour",
      {{Shown::colour, kRed}, {Shown::text, "gone\n"}, {Shown::clear, ""}, {Shown::text, "kept"}},
-     kRed + "kept", 4},
+     kRed + "kept", 4, kRed + "kept"},
     {"ColoursWhereTheyChange",
      {{Shown::colour, kBlue}, {Shown::text, "menu\n"}, {Shown::colour, kRed}, {Shown::text, "a"}},
-     kBlue + "menu\n" + kRed + "a", 1},
+     kBlue + "menu\n" + kRed + "a", 1, kRed + "a"},
+    {"TheColourOfAnEarlierLineGoesOn",
+     {{Shown::colour, kBlue}, {Shown::text, "me"}, {Shown::colour, kRed}, {Shown::text, "nu\nb"}},
+     kBlue + "me" + kRed + "nu\nb", 1, kRed + "b"},
     {"AColourReplacedBeforeAnyTextIsOne",
-     {{Shown::text, "x"}, {Shown::colour, kBlue}, {Shown::colour, kRed}, {Shown::text, "y"}}, "x" + kRed + "y", 2},
-    {"ABellIsNoText", {{Shown::text, "\aab\a"}}, "ab", 2},
-    {"UtfEightCharactersTakeOneColumn", {{Shown::text, "Z\xc3\xb3\xc5\x82w "}}, "Z\xc3\xb3\xc5\x82w ", 5},
-    {"EscapeSequencesTakeNoColumn", {{Shown::text, "a\x1b[1mb\x1b[0m"}}, "a\x1b[1mb\x1b[0m", 2},
-    {"CarriageReturnTabAndBackspace", {{Shown::text, "abc\rd\te\bf"}}, "abc\rd\te\bf", 9},
-    {"AnEscapeSequenceSplitAcrossWrites", {{Shown::text, "a\x1b["}, {Shown::text, "31mb"}}, "a\x1b[31mb", 2},
+     {{Shown::text, "x"}, {Shown::colour, kBlue}, {Shown::colour, kRed}, {Shown::text, "y"}}, "x" + kRed + "y", 2,
+     "x" + kRed + "y"},
+    {"ABellIsNoText", {{Shown::text, "\aab\a"}}, "ab", 2, "ab"},
+    {"UtfEightCharactersTakeOneColumn", {{Shown::text, "Z\xc3\xb3\xc5\x82w "}}, "Z\xc3\xb3\xc5\x82w ", 5,
+     "Z\xc3\xb3\xc5\x82w "},
+    {"EscapeSequencesTakeNoColumn", {{Shown::text, "a\x1b[1mb\x1b[0m"}}, "a\x1b[1mb\x1b[0m", 2, "a\x1b[1mb\x1b[0m"},
+    {"CarriageReturnTabAndBackspace", {{Shown::text, "abc\rd\te\bf"}}, "abc\rd\te\bf", 9, "abc\rd\te\bf"},
+    {"AnEscapeSequenceSplitAcrossWrites", {{Shown::text, "a\x1b["}, {Shown::text, "31mb"}}, "a\x1b[31mb", 2,
+     "a\x1b[31mb"},
 };
 
 struct Recorded : ::testing::TestWithParam<RecordCase> {};
@@ -64,6 +71,7 @@ TEST_P(Recorded, RepaintsTheScreenSinceTheLastClearWithTheCursorColumn)
     }
     EXPECT_EQ(record.repaint(), GetParam().repaint);
     EXPECT_EQ(record.column(), GetParam().column);
+    EXPECT_EQ(record.currentLine(), GetParam().currentLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Recorded, ::testing::ValuesIn(kCases), kestro::testing::CaseName());

@@ -49,7 +49,7 @@ TEST(TypedReader, KeysAndLinesTakeTurnsOnOneStream)
     TypedReader reader(typing);
     EXPECT_EQ(shown(reader.readKey()), "1");
     EXPECT_FALSE(reader.lineInHand());
-    ASSERT_TRUE(reader.editLine(0, 80));
+    ASSERT_TRUE(reader.editLine(0, 80, 24));
     EXPECT_EQ(reader.line(), "ab\n");
     EXPECT_EQ(typing.untaken(), "#" + kUp + "\x1b");
     EXPECT_EQ(takeWholeLine(reader), "ab\n");
@@ -68,9 +68,9 @@ TEST(TypedReader, CtrlDOnAnEmptyLineEndsEveryRead)
 {
     ScriptedTyping typing({"\x04" "5" + kEnter});
     TypedReader reader(typing);
-    EXPECT_FALSE(reader.editLine(0, 80));
+    EXPECT_FALSE(reader.editLine(0, 80, 24));
     EXPECT_EQ(shown(reader.readKey()), "<end>");
-    EXPECT_FALSE(reader.editLine(0, 80));
+    EXPECT_FALSE(reader.editLine(0, 80, 24));
     EXPECT_FALSE(reader.lineInHand());
     // Nothing after the Ctrl-D is taken, and nothing more is waited for.
     EXPECT_EQ(typing.untaken(), "5" + kEnter);
@@ -81,7 +81,7 @@ TEST(TypedReader, TheEndOfTheStreamMidLineEndsEveryRead)
 {
     ScriptedTyping typing({"ab"});
     TypedReader reader(typing);
-    EXPECT_FALSE(reader.editLine(0, 80));
+    EXPECT_FALSE(reader.editLine(0, 80, 24));
     EXPECT_EQ(shown(reader.readKey()), "<end>");
     EXPECT_EQ(typing.waits, (std::vector<int>{kForever, kForever}));
 }
@@ -90,9 +90,9 @@ TEST(TypedReader, EachLineIsEditedAnewAndRecallsTheOneBefore)
 {
     ScriptedTyping typing({"12" + kEnter, kUp + "3" + kEnter});
     TypedReader reader(typing);
-    ASSERT_TRUE(reader.editLine(0, 80));
+    ASSERT_TRUE(reader.editLine(0, 80, 24));
     EXPECT_EQ(takeWholeLine(reader), "12\n");
-    ASSERT_TRUE(reader.editLine(0, 80));
+    ASSERT_TRUE(reader.editLine(0, 80, 24));
     EXPECT_EQ(takeWholeLine(reader), "123\n");
 }
 
@@ -102,7 +102,7 @@ TEST(TypedReader, KeysThatAreNoEditingKeysMoveNothing)
 {
     ScriptedTyping typing({"abc" + kLeft + "\x1b[G\x1b[K\x1b[M\x1b[O" "\x1b[2~\x1b[5~\x1bOP" "X" + kEnter});
     TypedReader reader(typing);
-    ASSERT_TRUE(reader.editLine(0, 80));
+    ASSERT_TRUE(reader.editLine(0, 80, 24));
     EXPECT_EQ(reader.line(), "abXc\n");
 }
 
@@ -113,7 +113,7 @@ TEST(TypedReader, EditsFromTheColumnGiven)
     TypedReader reader(typing);
     kestro::testing::ScreenModel screen(10, 5);
     screen.write("Guess:");
-    ASSERT_TRUE(reader.editLine(screen.cursorColumn(), 10));
+    ASSERT_TRUE(reader.editLine(screen.cursorColumn(), 10, 5));
     screen.write(typing.echo);
     EXPECT_EQ(screen.rows(), (Rows{"Guess:abcd", "efXgh", ""}));
     EXPECT_EQ(reader.line(), "abcdefXgh\n");
@@ -124,8 +124,8 @@ TEST(TypedReader, DrawsTheLineAgainOnAResizeOrRepaintOnlyWhileEditing)
     kestro::testing::ScreenModel screen(10, 5);
     ScriptedTyping typing({"abcdefgh", "Z", "Y" + kEnter});
     TypedReader reader(typing);
-    reader.resize(20);
-    reader.redraw();
+    reader.resize(20, 5);
+    reader.redraw(20, 5);
     EXPECT_EQ(typing.echo, "");
     typing.beforeEachWait = [&](std::size_t wait) {
         screen.write(typing.echo);
@@ -133,15 +133,15 @@ TEST(TypedReader, DrawsTheLineAgainOnAResizeOrRepaintOnlyWhileEditing)
         if (wait == 2) {
             EXPECT_TRUE(reader.editing());
             screen.resize(20);
-            reader.resize(20);
+            reader.resize(20, 5);
         } else if (wait == 3) {
             // The screen painted again up to where the line starts.
             screen.write("\r\x1b[J" "Guess:");
-            reader.redraw();
+            reader.redraw(20, 5);
         }
     };
     screen.write("Guess:");
-    ASSERT_TRUE(reader.editLine(screen.cursorColumn(), 10));
+    ASSERT_TRUE(reader.editLine(screen.cursorColumn(), 10, 5));
     screen.write(typing.echo);
     EXPECT_FALSE(reader.editing());
     EXPECT_EQ(screen.rows(), (Rows{"Guess:abcdefghZY", ""}));

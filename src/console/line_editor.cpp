@@ -19,40 +19,95 @@ constexpr int kCtrlU = 21;
 constexpr int kCtrlW = 23;
 constexpr int kDel = 127;
 constexpr int kFirstPrintable = 32;
+constexpr int kTabStop = 8;
+// The rows of a line longer than this many give their memory back when the next line begins.
+constexpr std::size_t kKeptRows = 1024;
 
 constexpr char kEraseToEndOfScreen[] = "\x1b[J";
 
-// U+0080 to U+009F are controls, which some terminals act on: they are not text.
-bool isC1Control(const std::string& typed)
-{
-    const auto character = text::decode(typed);
-    return character && text::isC1Control(character->codePoint);
-}
+// One UTF-8 character of the line, or one byte of it that is none.
+struct Unit {
+    std::size_t length = 1;  // in bytes
+    int width = 1;           // in columns
+    bool zeroWidth = false;  // shown with the character before it
+    bool shownAsIs = false;  // else shown as '?'
+};
 
-std::uint32_t pack(const std::string& text)
+Unit unitAt(std::string_view bytes)
 {
-    std::uint32_t character = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        character |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead >= 0x20 && lead < 0x7f) {
+        return {1, 1, false, true};
     }
-    return character;
-}
-
-void appendBytes(std::string& out, std::uint32_t character)
-{
-    for (; character != 0; character >>= 8) {
-        out.push_back(static_cast<char>(character & 0xff));
+    const auto character = text::decode(bytes.substr(0, 4));
+    if (!character) {
+        return {};
     }
+    // A control character can come from bytes typed apart (0xC2, then 0x9B): never sent as it is.
+    if (text::isControl(character->codePoint)) {
+        return {character->length, 1, false, false};
+    }
+    const int width = text::displayWidth(character->codePoint);
+    return {character->length, width, width == 0, true};
 }
 
-// How a character is shown: as itself, or '?' for a byte that is not part of valid UTF-8.
-void appendShown(std::string& out, std::uint32_t character)
+// The start of the UTF-8 character, or of the byte that is none, that holds the byte at.
+std::size_t unitStartOf(std::string_view line, std::size_t at)
 {
-    if (character >= 0x80 && character <= 0xff) {
-        out.push_back('?');
+    if (!text::isContinuation(static_cast<unsigned char>(line[at]))) {
+        return at;
+    }
+    for (std::size_t back = 1; back < 4 && back <= at; ++back) {
+        const std::size_t lead = at - back;
+        if (!text::isContinuation(static_cast<unsigned char>(line[lead]))) {
+            const auto character = text::decode(line.substr(lead, 4));
+            return character && lead + character->length > at ? lead : at;
+        }
+    }
+    return at;
+}
+
+template <typename Cell>
+bool isBefore(Cell a, Cell b)
+{
+    return a.row < b.row || (a.row == b.row && a.column < b.column);
+}
+
+// A character of line as shown: where it ends and how many columns it takes, in a room of so many
+// columns (a character wider than that is shown as '?').
+struct ShownCharacter {
+    std::size_t end;
+    int width;
+};
+
+ShownCharacter characterAt(std::string_view line, std::size_t position, int room)
+{
+    const Unit first = unitAt(line.substr(position));
+    // A zero-width character with nothing before it is shown as '?'.
+    int width = first.zeroWidth ? 1 : first.width;
+    if (width > room) {
+        width = 1;
+    }
+    std::size_t end = position + first.length;
+    while (end < line.size()) {
+        const Unit next = unitAt(line.substr(end));
+        if (!next.zeroWidth) {
+            break;
+        }
+        end += next.length;
+    }
+    return ShownCharacter{end, width};
+}
+
+void appendCharacter(std::string& out, std::string_view line, std::size_t position, std::size_t end, int room)
+{
+    const Unit first = unitAt(line.substr(position));
+    if (first.shownAsIs && !first.zeroWidth && first.width <= room) {
+        out.append(line.substr(position, first.length));
     } else {
-        appendBytes(out, character);
+        out.push_back('?');
     }
+    out.append(line.substr(position + first.length, end - position - first.length));
 }
 
 void appendMove(std::string& out, std::size_t count, char direction)
@@ -62,22 +117,130 @@ void appendMove(std::string& out, std::size_t count, char direction)
     out.push_back(direction);
 }
 
+// Where an escape sequence that starts at at ends: ESC [ with its parameters and final byte, or
+// ESC and one byte.
+std::size_t sequenceEnd(std::string_view bytes, std::size_t at)
+{
+    std::size_t end = at + 1;
+    if (end < bytes.size() && bytes[end] == '[') {
+        for (++end; end < bytes.size(); ++end) {
+            const auto byte = static_cast<unsigned char>(bytes[end]);
+            if (byte >= 0x40 && byte <= 0x7e) {
+                return end + 1;
+            }
+        }
+        return end;
+    }
+    return std::min(end + 1, bytes.size());
+}
+
 }  // namespace
 
-void LineEditor::begin(int startColumn, int width)
+void LineEditor::begin(int startColumn, int width, int height)
 {
-    width_ = std::max(width, 1);
-    startColumn_ = std::clamp(startColumn, 0, width_ - 1);
+    afterPrompt_ = false;
+    prompt_.clear();
+    givenStartColumn_ = startColumn;
+    start(width, height);
+}
+
+void LineEditor::beginAfter(std::string_view prompt, int width, int height)
+{
+    afterPrompt_ = true;
+    prompt_.assign(prompt);
+    start(width, height);
+}
+
+void LineEditor::start(int width, int height)
+{
     keys_ = KeyDecoder{};
     line_.clear();
     cursor_ = 0;
-    shown_ = 0;
-    drawn_ = 0;
+    setSize(width, height);
+    showsNothing();
     dirtyFrom_ = kClean;
+    plainFrom_ = 0;
     historyPosition_ = history_.size();
     unfinished_.clear();
     state_ = State::editing;
     lineTaken_ = false;
+    wrapAfterPrompt();
+}
+
+// Where the prompt filled its row the terminal waits to wrap: CR LF takes the cursor where the
+// wrap would, to the line's start.
+void LineEditor::wrapAfterPrompt()
+{
+    if (waitingToWrap_) {
+        echo_ += "\r\n";
+        waitingToWrap_ = false;
+        startsWrapped_ = true;
+    }
+}
+
+void LineEditor::setSize(int width, int height)
+{
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    promptRow_.clear();
+    waitingToWrap_ = false;
+    startsWrapped_ = false;
+    if (afterPrompt_) {
+        placePrompt();
+    } else {
+        startColumn_ = std::clamp(givenStartColumn_, 0, width_ - 1);
+    }
+    placedColumn_ = startColumn_;
+}
+
+// The prompt laid out as the terminal lays it out at this width: the line starts where it ends,
+// and its last row is kept with the escape sequences (colours) written before it.
+void LineEditor::placePrompt()
+{
+    std::string sequences;
+    std::string rowSequences;
+    std::size_t rowStart = 0;
+    int column = 0;
+    std::size_t at = 0;
+    while (at < prompt_.size()) {
+        const auto byte = static_cast<unsigned char>(prompt_[at]);
+        if (byte == 0x1b) {
+            const std::size_t end = sequenceEnd(prompt_, at);
+            sequences.append(prompt_, at, end - at);
+            at = end;
+            continue;
+        }
+        if (byte < kFirstPrintable || byte == kDel) {
+            if (byte == '\n') {
+                rowSequences = sequences;
+                rowStart = at + 1;
+                column = 0;
+            } else if (byte == '\r') {
+                column = 0;
+            } else if (byte == '\b') {
+                column = std::max(column - 1, 0);
+            } else if (byte == '\t') {
+                column = std::min((column / kTabStop + 1) * kTabStop, width_ - 1);
+            }
+            ++at;
+            continue;
+        }
+        const Unit unit = unitAt(std::string_view(prompt_).substr(at));
+        const int width = std::min(unit.shownAsIs ? unit.width : 1, width_);
+        // A row written to its last column wraps with the next character that takes room.
+        if (width > 0 && column + width > width_) {
+            rowSequences = sequences;
+            rowStart = at;
+            column = 0;
+        }
+        column += width;
+        at += unit.length;
+    }
+    // Filled to its last column, the prompt's row leaves the terminal waiting to wrap: the line
+    // starts at the start of the next row.
+    waitingToWrap_ = column == width_;
+    startColumn_ = waitingToWrap_ ? 0 : column;
+    promptRow_ = rowSequences + prompt_.substr(rowStart);
 }
 
 void LineEditor::feed(unsigned char byte)
@@ -115,10 +278,11 @@ void LineEditor::press(const KeyPress& key)
         pressNamedKey(key.name);
     } else if (key.code < kFirstPrintable || key.code == kDel) {
         pressControl(key.code);
-    } else if (!isC1Control(key.text)) {
-        line_.insert(line_.begin() + static_cast<std::ptrdiff_t>(cursor_), pack(key.text));
-        markDirty(cursor_);
-        ++cursor_;
+    } else {
+        const auto character = text::decode(key.text);
+        if (!character || !text::isC1Control(character->codePoint)) {
+            insert(key.text);
+        }
     }
 }
 
@@ -127,12 +291,12 @@ void LineEditor::pressNamedKey(KeyName key)
     switch (key) {
     case KeyName::left:
         if (cursor_ > 0) {
-            --cursor_;
+            cursor_ = characterBefore(cursor_);
         }
         break;
     case KeyName::right:
         if (cursor_ < line_.size()) {
-            ++cursor_;
+            cursor_ = shownAt(cursor_, width_).end;
         }
         break;
     case KeyName::home:
@@ -142,7 +306,9 @@ void LineEditor::pressNamedKey(KeyName key)
         cursor_ = line_.size();
         break;
     case KeyName::deleteKey:
-        erase(cursor_, cursor_ + 1);
+        if (cursor_ < line_.size()) {
+            erase(cursor_, shownAt(cursor_, width_).end);
+        }
         break;
     case KeyName::up:
         if (historyPosition_ > 0) {
@@ -169,7 +335,7 @@ void LineEditor::pressControl(int code)
     case kDel:
     case kCtrlH:
         if (cursor_ > 0) {
-            erase(cursor_ - 1, cursor_);
+            erase(characterBefore(cursor_), cursor_);
         }
         break;
     case kCtrlA:
@@ -191,12 +357,16 @@ void LineEditor::pressControl(int code)
         break;
     case kCtrlW: {
         // A word is what lies between spaces; the spaces before the cursor go with it.
+        const auto isSpaceBefore = [this](std::size_t position) {
+            const std::size_t character = characterBefore(position);
+            return position - character == 1 && line_[character] == ' ';
+        };
         std::size_t start = cursor_;
-        while (start > 0 && line_[start - 1] == ' ') {
-            --start;
+        while (start > 0 && isSpaceBefore(start)) {
+            start = characterBefore(start);
         }
-        while (start > 0 && line_[start - 1] != ' ') {
-            --start;
+        while (start > 0 && !isSpaceBefore(start)) {
+            start = characterBefore(start);
         }
         erase(start, cursor_);
         break;
@@ -209,19 +379,29 @@ void LineEditor::pressControl(int code)
     }
 }
 
+void LineEditor::insert(const std::string& text)
+{
+    line_.insert(cursor_, text);
+    // What was typed may go with the character before it (a combining mark, the rest of a
+    // UTF-8 character typed apart): that one is shown again.
+    markDirty(characterStartOf(cursor_));
+    cursor_ = boundaryFrom(cursor_ + text.size());
+}
+
 void LineEditor::erase(std::size_t from, std::size_t to)
 {
     to = std::min(to, line_.size());
     if (from >= to) {
         return;
     }
-    line_.erase(line_.begin() + static_cast<std::ptrdiff_t>(from), line_.begin() + static_cast<std::ptrdiff_t>(to));
+    line_.erase(from, to - from);
     if (cursor_ >= to) {
         cursor_ -= to - from;
     } else if (cursor_ > from) {
         cursor_ = from;
     }
-    markDirty(from);
+    markDirty(from < line_.size() ? characterStartOf(from) : from);
+    cursor_ = boundaryFrom(cursor_);
 }
 
 void LineEditor::recall(std::size_t position)
@@ -232,17 +412,9 @@ void LineEditor::recall(std::size_t position)
     historyPosition_ = position;
     if (position == history_.size()) {
         line_ = std::move(unfinished_);
+        unfinished_.clear();
     } else {
-        // The bytes are split into characters again as the key decoder splits typed ones.
-        KeyDecoder characters;
-        for (const char byte : history_[position]) {
-            characters.feed(static_cast<unsigned char>(byte));
-        }
-        characters.finish();
-        line_.clear();
-        while (const auto character = characters.nextPress()) {
-            line_.push_back(pack(character->text));
-        }
+        line_ = history_[position];
     }
     cursor_ = line_.size();
     markDirty(0);
@@ -250,11 +422,16 @@ void LineEditor::recall(std::size_t position)
 
 void LineEditor::finishLine()
 {
-    render();
-    moveTo(line_.size());
-    // A line that ends in the last column has already taken the cursor to the next row.
-    if (line_.empty() || columnOf(line_.size()) != 0) {
-        echo_.push_back('\n');
+    cursor_ = line_.size();
+    if (echoKind_ == Echo::plain) {
+        finishPlain();
+    } else {
+        render();
+        // A line that ends in the last column has already taken the cursor to the next row, as
+        // has an empty one after a prompt that filled its row.
+        if (line_.empty() ? !startsWrapped_ : shown_.column != 0) {
+            echo_.push_back('\n');
+        }
     }
     state_ = State::finished;
 }
@@ -265,28 +442,30 @@ std::string LineEditor::takeLine()
         return {};
     }
     lineTaken_ = true;
-    std::string line;
-    line.reserve(line_.size() + 1);
-    for (const Character character : line_) {
-        appendBytes(line, character);
-    }
-    if (!line.empty() && (history_.empty() || history_.back() != line)) {
-        history_.push_back(line);
-        if (history_.size() > kHistoryLimit) {
-            history_.pop_front();
-        }
-    }
+    std::string line = std::move(line_);
+    line_.clear();
+    keep(line);
     line.push_back('\n');
     return line;
+}
+
+void LineEditor::keep(const std::string& line)
+{
+    if (line.empty() || line.size() > kHistoryLineLimit || (!history_.empty() && history_.back() == line)) {
+        return;
+    }
+    history_.push_back(line);
+    historyBytes_ += line.size();
+    while (history_.size() > kHistoryLimit || historyBytes_ > kHistoryByteLimit) {
+        historyBytes_ -= history_.front().size();
+        history_.pop_front();
+    }
 }
 
 std::string LineEditor::shownLine() const
 {
     std::string shown;
-    shown.reserve(line_.size());
-    for (const Character character : line_) {
-        appendShown(shown, character);
-    }
+    showAsEchoed(line_, [&shown](std::string_view piece) { shown += piece; });
     return shown;
 }
 
@@ -300,97 +479,507 @@ std::string LineEditor::takeEcho()
     return echo;
 }
 
-void LineEditor::resize(int width)
+void LineEditor::resize(int width, int height)
 {
     if (state_ != State::editing) {
         return;
     }
-    // Back to where the line starts, as the rows stood before, and the line drawn anew from there.
-    const std::size_t rows = rowOf(shown_);
-    if (rows > 0) {
-        appendMove(echo_, rows, 'A');
+    if (echoKind_ == Echo::plain) {
+        // Back to the line's start: by the prompt's row written again where it is known (the
+        // terminal may have moved what stood after it), else by backspaces.
+        const int column = plainColumn_;
+        setSize(width, height);
+        if (afterPrompt_) {
+            echo_.push_back('\r');
+            echo_ += promptRow_;
+            wrapAfterPrompt();
+        } else {
+            backPlain(column);
+        }
+        // All of it written again, and the rest of the room blanked, over whatever the
+        // terminal kept of the row.
+        plainShown_.assign(1, std::string());
+        plainWidths_.assign(1, std::max(0, width_ - startColumn_ - 1));
+        plainColumn_ = 0;
+        return;
     }
-    echo_.push_back('\r');
+    const bool startShown = windowTop() == 0;
+    if (startShown) {
+        // Back to where the line starts, as the rows stood before, and the line drawn anew from
+        // there, the prompt's row kept as the terminal kept it.
+        if (shown_.row > 0) {
+            appendMove(echo_, shown_.row, 'A');
+        }
+        echo_.push_back('\r');
+    }
     width_ = std::max(width, 1);
-    startColumn_ = std::min(startColumn_, width_ - 1);
-    if (startColumn_ > 0) {
-        appendMove(echo_, static_cast<std::size_t>(startColumn_), 'C');
+    height_ = std::max(height, 1);
+    startColumn_ = std::min(placedColumn_, width_ - 1);
+    if (startColumn_ != placedColumn_) {
+        promptRow_.clear();  // cut by the terminal, as far as it is kept at all
     }
-    echo_ += kEraseToEndOfScreen;
-    redraw();
+    waitingToWrap_ = false;
+    shownAgain_ = true;
+    rowStarts_.assign(1, 0);
+    staleRow_ = 0;
+    dirtyFrom_ = 0;
+    if (startShown) {
+        if (startColumn_ > 0) {
+            appendMove(echo_, static_cast<std::size_t>(startColumn_), 'C');
+        }
+        echo_ += kEraseToEndOfScreen;
+        shown_ = Cell{0, startColumn_};
+        drawnEnd_ = shown_;
+        lowest_ = 0;
+    } else {
+        layOut();
+        const std::size_t cursorRow = cellOf(cursor_).row;
+        const std::size_t lastTop = lastRow() + 1 > static_cast<std::size_t>(height_) ? lastRow() + 1 - static_cast<std::size_t>(height_) : 0;
+        showWindow(std::min(cursorRow, lastTop));
+        dirtyFrom_ = kClean;
+    }
 }
 
-void LineEditor::redraw()
+void LineEditor::redraw(int width, int height)
 {
     if (state_ != State::editing) {
         return;
     }
-    shown_ = 0;
-    drawn_ = 0;
+    echo_.clear();  // what was not shown yet: the repainted screen is as the line started
+    setSize(width, height);
+    showsNothing();
     dirtyFrom_ = 0;
+    shownAgain_ = true;
+    wrapAfterPrompt();
+}
+
+// The screen shows nothing of the line yet, the cursor standing where it starts; the line is
+// to be laid out again.
+void LineEditor::showsNothing()
+{
+    if (rowStarts_.capacity() > kKeptRows) {
+        std::vector<std::size_t>().swap(rowStarts_);  // what a long line needed goes back
+    }
+    rowStarts_.assign(1, 0);
+    staleRow_ = 0;
+    shown_ = Cell{0, startColumn_};
+    drawnEnd_ = shown_;
+    lowest_ = 0;
+    plainShown_.clear();
+    plainWidths_.clear();
+    plainColumn_ = 0;
+}
+
+// --- The characters of the line ---------------------------------------------------------------
+
+std::size_t LineEditor::characterStartOf(std::size_t at) const
+{
+    std::size_t start = unitStartOf(line_, at);
+    while (start > 0 && unitAt(std::string_view(line_).substr(start)).zeroWidth) {
+        start = unitStartOf(line_, start - 1);
+    }
+    return start;
+}
+
+std::size_t LineEditor::characterBefore(std::size_t position) const
+{
+    return characterStartOf(position - 1);
+}
+
+// The first character start at or after at.
+std::size_t LineEditor::boundaryFrom(std::size_t at) const
+{
+    if (at == 0 || at >= line_.size()) {
+        return std::min(at, line_.size());
+    }
+    const std::size_t start = characterStartOf(at);
+    return start == at ? at : shownAt(start, width_).end;
+}
+
+// The character that starts at position, in a room of so many columns: a character wider than
+// that is shown as '?'.
+LineEditor::Shown LineEditor::shownAt(std::size_t position, int room) const
+{
+    const ShownCharacter character = characterAt(line_, position, room);
+    return Shown{character.end, character.width};
+}
+
+void LineEditor::appendShown(std::string& out, std::size_t position, std::size_t end, int room) const
+{
+    appendCharacter(out, line_, position, end, room);
+}
+
+void LineEditor::showAsEchoed(std::string_view line, const std::function<void(std::string_view)>& show)
+{
+    // In pieces, so that a long line is never held twice.
+    constexpr std::size_t kPiece = std::size_t{64} * 1024;
+    constexpr int kWide = 2;
+    std::string piece;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = characterAt(line, at, kWide).end;
+        appendCharacter(piece, line, at, end, kWide);
+        at = end;
+        if (piece.size() >= kPiece) {
+            show(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) {
+        show(piece);
+    }
+}
+
+// --- Where the characters stand on the screen -------------------------------------------------
+
+void LineEditor::layOut()
+{
+    if (staleRow_ == kClean) {
+        return;
+    }
+    rowStarts_.resize(staleRow_ + 1);
+    std::size_t at = rowStarts_.back();
+    int column = rowStartColumn(staleRow_);
+    while (at < line_.size()) {
+        const Shown character = shownAt(at, width_);
+        if (column + character.width > width_) {
+            rowStarts_.push_back(at);  // a wide character goes whole to the next row
+            column = 0;
+            continue;
+        }
+        column += character.width;
+        at = character.end;
+        if (column == width_) {
+            rowStarts_.push_back(at);
+            column = 0;
+        }
+    }
+    staleRow_ = kClean;
+}
+
+std::size_t LineEditor::rowOf(std::size_t position) const
+{
+    const auto after = std::upper_bound(rowStarts_.begin(), rowStarts_.end(), position);
+    return static_cast<std::size_t>(after - rowStarts_.begin()) - 1;
+}
+
+std::size_t LineEditor::rowEnd(std::size_t row) const
+{
+    return row < lastRow() ? rowStarts_[row + 1] : line_.size();
+}
+
+int LineEditor::rowStartColumn(std::size_t row) const
+{
+    return row == 0 ? startColumn_ : 0;
+}
+
+LineEditor::Cell LineEditor::cellOf(std::size_t position) const
+{
+    const std::size_t row = rowOf(position);
+    int column = rowStartColumn(row);
+    for (std::size_t at = rowStarts_[row]; at < position;) {
+        const Shown character = shownAt(at, width_);
+        column += character.width;
+        at = character.end;
+    }
+    return Cell{row, column};
+}
+
+// Where drawing from position starts: just after the character before it, so that a row's end
+// left blank by a wide character gone to the next row is drawn too.
+LineEditor::Cell LineEditor::drawStart(std::size_t position) const
+{
+    if (position == 0) {
+        return Cell{0, startColumn_};
+    }
+    const std::size_t previous = characterBefore(position);
+    Cell cell = cellOf(previous);
+    cell.column += shownAt(previous, width_).width;
+    if (cell.column >= width_) {
+        ++cell.row;
+        cell.column = 0;
+    }
+    return cell;
+}
+
+// The first row sure to be on the screen: the screen's top row, if the line has reached its
+// bottom.
+std::size_t LineEditor::windowTop() const
+{
+    const auto height = static_cast<std::size_t>(height_);
+    return lowest_ + 1 > height ? lowest_ + 1 - height : 0;
 }
 
 void LineEditor::markDirty(std::size_t position)
 {
     dirtyFrom_ = std::min(dirtyFrom_, position);
+    // The rows before the one laid out again are as they were; the one before it too, but a
+    // character may now fit at its end.
+    const std::size_t known = std::min(staleRow_, lastRow()) + 1;
+    const auto after = std::upper_bound(rowStarts_.begin(), rowStarts_.begin() + static_cast<std::ptrdiff_t>(known), position);
+    const auto row = static_cast<std::size_t>(after - rowStarts_.begin()) - 1;
+    staleRow_ = std::min(staleRow_, row > 0 ? row - 1 : 0);
 }
 
 void LineEditor::render()
 {
-    if (dirtyFrom_ != kClean) {
-        moveTo(dirtyFrom_);
-        drawUpTo(line_.size());
-        if (drawn_ > line_.size()) {
-            echo_ += kEraseToEndOfScreen;
+    if (echoKind_ == Echo::plain) {
+        renderPlain();
+        return;
+    }
+    layOut();
+    const Cell target = cellOf(cursor_);
+    const std::size_t top = windowTop();
+    const std::size_t last = lastRow();
+    const auto height = static_cast<std::size_t>(height_);
+    if (target.row < top) {
+        // The cursor's row has scrolled away above the screen: the screen shows the line again
+        // from that row on, or from as far up as keeps the line's end at the bottom.
+        showWindow(std::min(target.row, last + 1 > height ? last + 1 - height : 0));
+    } else {
+        // Drawn down to the cursor's row, and after an edit down to the screen's bottom.
+        std::size_t bottom = std::max(lowest_, target.row);
+        if (dirtyFrom_ != kClean) {
+            bottom = std::max(bottom, std::min(last, top + height - 1));
         }
-        drawn_ = line_.size();
-        dirtyFrom_ = kClean;
+        std::size_t from = dirtyFrom_;
+        if (bottom > lowest_) {
+            from = std::min(from, rowStarts_[lowest_ + 1]);  // rows the screen has not shown yet
+        }
+        if (from != kClean) {
+            Cell cell = drawStart(from);
+            if (cell.row < top) {
+                from = rowStarts_[top];
+                cell = Cell{top, 0};
+            }
+            if (bottom >= cell.row + height && (dirtyFrom_ == kClean || shownAgain_)) {
+                // More than a screen of rows shown before: only the last screen of them is drawn.
+                showWindow(bottom + 1 - height);
+            } else {
+                drawFrom(from, cell, bottom);
+            }
+        }
     }
-    moveTo(cursor_);
+    dirtyFrom_ = kClean;
+    shownAgain_ = false;
+    moveTo(target);
 }
 
-void LineEditor::moveTo(std::size_t position)
+void LineEditor::moveTo(Cell cell)
 {
-    const std::size_t fromRow = rowOf(shown_);
-    const std::size_t toRow = rowOf(position);
-    if (toRow < fromRow) {
-        appendMove(echo_, fromRow - toRow, 'A');
-    } else if (toRow > fromRow) {
-        appendMove(echo_, toRow - fromRow, 'B');
+    Cell from = shown_;
+    if (cell.row > lowest_) {
+        // Rows the terminal has not reached: line feeds make them, scrolling the screen.
+        if (from.row < lowest_) {
+            appendMove(echo_, lowest_ - from.row, 'B');
+        }
+        for (std::size_t row = lowest_; row < cell.row; ++row) {
+            echo_ += "\r\n";
+        }
+        lowest_ = cell.row;
+        from = Cell{cell.row, 0};
     }
-    const int fromColumn = columnOf(shown_);
-    const int toColumn = columnOf(position);
-    if (toColumn == 0 && fromColumn != 0) {
+    if (cell.row < from.row) {
+        appendMove(echo_, from.row - cell.row, 'A');
+    } else if (cell.row > from.row) {
+        appendMove(echo_, cell.row - from.row, 'B');
+    }
+    if (cell.column == 0 && from.column != 0) {
         echo_.push_back('\r');
-    } else if (toColumn > fromColumn) {
-        appendMove(echo_, static_cast<std::size_t>(toColumn - fromColumn), 'C');
-    } else if (toColumn < fromColumn) {
-        appendMove(echo_, static_cast<std::size_t>(fromColumn - toColumn), 'D');
+    } else if (cell.column > from.column) {
+        appendMove(echo_, static_cast<std::size_t>(cell.column - from.column), 'C');
+    } else if (cell.column < from.column) {
+        appendMove(echo_, static_cast<std::size_t>(from.column - cell.column), 'D');
     }
-    shown_ = position;
+    shown_ = cell;
 }
 
-void LineEditor::drawUpTo(std::size_t end)
+// Draws the line from position, which starts at cell, down to the line's end or to the end of
+// row bottom, whichever comes first.
+void LineEditor::drawFrom(std::size_t position, Cell cell, std::size_t bottom)
 {
-    for (std::size_t i = shown_; i < end; ++i) {
-        appendShown(echo_, line_[i]);
-    }
-    // Written into the last column, the cursor waits there to wrap with the next character;
-    // CR LF takes it to where that wrap would, so that it stands where it seems to.
-    if (end > shown_ && columnOf(end) == 0) {
+    moveTo(cell);
+    std::size_t row = cell.row;
+    int column = cell.column;
+    std::size_t at = position;
+    for (;;) {
+        const std::size_t end = rowEnd(row);
+        while (at < end) {
+            const Shown character = shownAt(at, width_);
+            appendShown(echo_, at, character.end, width_);
+            column += character.width;
+            at = character.end;
+        }
+        if (row == lastRow()) {
+            break;
+        }
+        echo_.append(static_cast<std::size_t>(width_ - column), ' ');
+        // Written into the last column, the cursor waits there to wrap with the next character;
+        // CR LF takes it to where that wrap would, so that it stands where it seems to. On the
+        // screen's bottom row below which nothing is to be shown, CR alone.
+        if (row == bottom) {
+            echo_.push_back('\r');
+            shown_ = Cell{row, 0};
+            drawnEnd_ = std::max(drawnEnd_, Cell{row, width_}, isBefore<Cell>);
+            return;
+        }
         echo_ += "\r\n";
+        ++row;
+        column = 0;
+        lowest_ = std::max(lowest_, row);
     }
-    shown_ = end;
+    shown_ = Cell{row, column};
+    if (isBefore(shown_, drawnEnd_)) {
+        echo_ += kEraseToEndOfScreen;  // the line is shorter than what was shown
+    }
+    drawnEnd_ = shown_;
 }
 
-std::size_t LineEditor::rowOf(std::size_t position) const
+// Shows the rows of the line from top on, down to the screen's bottom: from the top of the
+// screen (a move up stops there), erased whole first.
+void LineEditor::showWindow(std::size_t top)
 {
-    return (static_cast<std::size_t>(startColumn_) + position) / static_cast<std::size_t>(width_);
+    if (height_ > 1) {
+        appendMove(echo_, static_cast<std::size_t>(height_ - 1), 'A');
+    }
+    echo_.push_back('\r');
+    echo_ += kEraseToEndOfScreen;
+    lowest_ = top + static_cast<std::size_t>(height_) - 1;
+    shown_ = Cell{top, 0};
+    Cell from{top, 0};
+    if (top == 0) {
+        from.column = startColumn_;
+        if (!promptRow_.empty() && !startsWrapped_) {
+            echo_ += promptRow_;
+            shown_.column = startColumn_;
+        }
+    }
+    drawnEnd_ = from;
+    drawFrom(rowStarts_[top], from, lowest_);
 }
 
-int LineEditor::columnOf(std::size_t position) const
+// --- The plain echo: text, backspace and the line end only ------------------------------------
+
+void LineEditor::backPlain(int columns)
 {
-    return static_cast<int>((static_cast<std::size_t>(startColumn_) + position) % static_cast<std::size_t>(width_));
+    echo_.append(static_cast<std::size_t>(std::max(columns, 0)), '\b');
+}
+
+void LineEditor::renderPlain()
+{
+    // The line is shown within the rest of its row, short of the last column so that the
+    // terminal never wraps: a part of it that holds the cursor, moved by half the room when the
+    // cursor goes past either end. With no room at all, nothing of it shows until it is finished.
+    const int room = std::max(0, width_ - startColumn_ - 1);
+    const auto columnsFrom = [this, room](std::size_t from, std::size_t to) {
+        int columns = 0;
+        for (std::size_t at = from; at < to && columns <= room;) {
+            const Shown character = shownAt(at, room);
+            columns += character.width;
+            at = character.end;
+        }
+        return columns;
+    };
+    const auto backFrom = [this, room](std::size_t position, int columns) {
+        while (position > 0) {
+            const std::size_t previous = characterBefore(position);
+            columns -= shownAt(previous, room).width;
+            if (columns < 0) {
+                break;
+            }
+            position = previous;
+        }
+        return position;
+    };
+    plainFrom_ = boundaryFrom(std::min(plainFrom_, line_.size()));
+    if (cursor_ < plainFrom_ || columnsFrom(plainFrom_, cursor_) > room) {
+        plainFrom_ = backFrom(cursor_, room / 2);
+    }
+    std::vector<std::string> shown;
+    std::vector<int> widths;
+    int total = 0;
+    int cursorColumn = 0;
+    for (std::size_t at = plainFrom_; at < line_.size();) {
+        const Shown character = shownAt(at, room);
+        if (total + character.width > room) {
+            break;
+        }
+        if (at < cursor_) {
+            cursorColumn += character.width;
+        }
+        shown.emplace_back();
+        appendShown(shown.back(), at, character.end, room);
+        widths.push_back(character.width);
+        total += character.width;
+        at = character.end;
+    }
+    // From the first character that differs from what stands on the screen.
+    std::size_t same = 0;
+    int sameColumns = 0;
+    while (same < shown.size() && same < plainShown_.size() && shown[same] == plainShown_[same] &&
+           widths[same] == plainWidths_[same]) {
+        sameColumns += widths[same];
+        ++same;
+    }
+    int column = plainColumn_;
+    if (column > sameColumns) {
+        backPlain(column - sameColumns);
+    } else {
+        // Forward over what already stands there, written again.
+        int passed = 0;
+        for (std::size_t i = 0; i < same; passed += widths[i], ++i) {
+            if (passed >= column) {
+                echo_ += shown[i];
+            }
+        }
+    }
+    column = sameColumns;
+    for (std::size_t i = same; i < shown.size(); ++i) {
+        echo_ += shown[i];
+        column += widths[i];
+    }
+    int oldTotal = 0;
+    for (const int width : plainWidths_) {
+        oldTotal += width;
+    }
+    if (oldTotal > column) {
+        echo_.append(static_cast<std::size_t>(oldTotal - column), ' ');
+        column = oldTotal;
+    }
+    backPlain(column - cursorColumn);
+    plainShown_ = std::move(shown);
+    plainWidths_ = std::move(widths);
+    plainColumn_ = cursorColumn;
+}
+
+void LineEditor::finishPlain()
+{
+    renderPlain();
+    const bool allShown = plainFrom_ == 0 && plainShown_.size() == [this] {
+        std::size_t characters = 0;
+        for (std::size_t at = 0; at < line_.size(); at = shownAt(at, width_).end) {
+            ++characters;
+        }
+        return characters;
+    }();
+    if (!allShown) {
+        // Written whole from its start, as a line of text is: the terminal wraps it, a wide
+        // character that does not fit after a blank in the last column.
+        backPlain(plainColumn_);
+        int column = startColumn_;
+        for (std::size_t at = 0; at < line_.size();) {
+            const Shown character = shownAt(at, width_);
+            if (column + character.width > width_) {
+                echo_.append(static_cast<std::size_t>(width_ - column), ' ');
+                column = 0;
+            }
+            appendShown(echo_, at, character.end, width_);
+            column = (column + character.width) % width_;
+            at = character.end;
+        }
+    }
+    if (!line_.empty() || !startsWrapped_) {
+        echo_.push_back('\n');
+    }
 }
 
 }  // namespace kestro::io

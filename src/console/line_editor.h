@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_decoder.h"
@@ -20,32 +22,54 @@ namespace kestro::io {
 // the lines entered earlier (the newest last), the line being typed coming back after the newest;
 // Enter (CR or LF) finishes the line; Ctrl-D on an empty line is the end of input, on a line with
 // text it deletes under the cursor, as in the shells' line editors. Other control bytes (Tab
-// among them) and other keys sent as escape sequences do nothing. UTF-8 text moves and erases by
-// whole characters, each taken as one column wide; a byte that is not part of valid UTF-8 stays
-// in the line as typed and is shown as '?'. A line longer than the terminal is wide wraps.
+// among them) and other keys sent as escape sequences do nothing.
+//
+// The line is kept as the bytes typed. It is shown, moved over and erased by characters as
+// they stand on the screen: a character with the zero-width ones after it (combining marks),
+// each as wide as text::displayWidth says (0, 1 or 2 columns). A byte that is not part of valid
+// UTF-8, a control character and a zero-width one with nothing before it stay in the line as
+// typed and are shown as '?', one column. A line longer than the terminal is wide wraps, a wide
+// character that does not fit at the end of a row going whole to the next, as terminals do;
+// the cursor never stands inside a character.
 //
 // The echo uses only CR, LF, cursor up/down/forward/back and erase to the end of the screen. It
 // never leaves the cursor in a terminal's deferred wrap (after a character written into the
 // last column), so that every move it makes starts from a known place. It is worked out when
 // taken, from the first character that changed, so typing or pasting at the end of a line
-// writes each character once.
+// writes each character once. A line taller than the screen is shown in part: the rows around
+// the cursor, drawn again as the cursor moves up past the top of the screen or down past its
+// bottom. With the plain echo (a terminal that takes no escape sequences) the line is shown
+// within the rest of its first row, scrolled sideways to keep the cursor in view, using only
+// text, backspace and the line end; once finished it is written whole.
 //
-// A line read with it (editTypedLine in line_read.h runs one): begin(); feed the bytes typed
-// ahead, then each byte as it comes, waiting at most KeyDecoder::kSequenceGapMs while
-// awaitingMore() and calling finishSequence() if none came; write takeEcho() after each burst;
-// stop feeding as soon as state() is no longer editing and take the line with takeLine(). On a
-// resize call resize(), after a repaint redraw(), and write takeEcho() again.
+// A line read with it (editTypedLine in line_read.h runs one): begin() or beginAfter(); feed
+// the bytes typed ahead, then each byte as it comes, waiting at most KeyDecoder::kSequenceGapMs
+// while awaitingMore() and calling finishSequence() if none came; write takeEcho() after each
+// burst; stop feeding as soon as state() is no longer editing and take the line with takeLine().
+// On a resize call resize(), after a repaint redraw(), and write takeEcho() again.
 class LineEditor {
 public:
-    // How many earlier lines Up/Down can recall.
+    // How many earlier lines Up/Down can recall, at most, and in how many bytes: a longer line
+    // is not kept, and the oldest go once all of them together would be more.
     static constexpr std::size_t kHistoryLimit = 50;
+    static constexpr std::size_t kHistoryLineLimit = std::size_t{64} * 1024;
+    static constexpr std::size_t kHistoryByteLimit = std::size_t{1024} * 1024;
 
     enum class State { editing, finished, endOfInput };
+    // What the echo may use: a terminal's cursor moves and erases, or plain text only.
+    enum class Echo { terminal, plain };
+
+    explicit LineEditor(Echo echo = Echo::terminal) : echoKind_(echo) {}
 
     // Starts a new, empty line. startColumn is the column (from 0) the cursor stands in, where
-    // the line begins (after a prompt written without a line end); width is the terminal's width
-    // in columns. A start beyond the last column counts as the last column.
-    void begin(int startColumn, int width);
+    // the line begins; width and height are the terminal's size. A start beyond the last column
+    // counts as the last column.
+    void begin(int startColumn, int width, int height);
+    // Starts a new, empty line after a prompt: all that was written since the last line end, as
+    // written (escape sequences take no room). The line starts where the prompt leaves the
+    // cursor, and the prompt's last row is drawn again when the line's first row comes back on
+    // the screen.
+    void beginAfter(std::string_view prompt, int width, int height);
     // One byte as typed. Feed nothing more once state() is no longer editing: what was typed
     // after the line end belongs to the next read.
     void feed(unsigned char byte);
@@ -57,55 +81,118 @@ public:
 
     State state() const { return state_; }
     // Once finished: the line as typed with its line end; it joins the history (unless it is
-    // empty or the same as the newest line there). Taken once: the editor is then idle until the
-    // next begin(), and a second call gives an empty string. Enter has echoed the cursor's move
-    // to the line's end and a line end (none when the line ends in the last column: the cursor
-    // already stands at the start of the next row).
+    // empty, too long, or the same as the newest line there). Taken once: the editor is then
+    // idle until the next begin(), and a second call gives an empty string. Enter has echoed the
+    // cursor's move to the line's end and a line end (none when the line ends in the last
+    // column: the cursor already stands at the start of the next row).
     std::string takeLine();
-    // Once finished, until the next begin(): the line as its echo shows it, without the line end.
+    // Once finished, until takeLine(): the line as its echo shows it, without the line end.
     std::string shownLine() const;
+    // How the echo shows the bytes of a line (a taken one, say), handed to show a piece at a
+    // time, so that a long line is never held twice.
+    static void showAsEchoed(std::string_view line, const std::function<void(std::string_view)>& show);
 
     // The bytes to write to the terminal to show what happened since the last call.
     std::string takeEcho();
-    // The terminal is now width columns wide: the line is drawn again for it, from its first row
-    // (a terminal that keeps its rows on a resize, as xterm does, shows it right).
-    void resize(int width);
-    // The line drawn again, with the cursor in place, for a screen repainted up to the line's start
-    // (after a stop and continue). Added to what takeEcho() gives.
-    void redraw();
+    // The terminal is now width by height: the line is drawn again for it, from its first row
+    // (a terminal that keeps its rows on a resize, as xterm does, shows it right), or from the
+    // top of the screen if its first row is no longer on it.
+    void resize(int width, int height);
+    // The line drawn again, with the cursor in place, for a screen of this size repainted up to
+    // the line's start (after a stop and continue, or a resize). A line begun after a prompt
+    // starts where the prompt now ends. What takeEcho() gives next is this drawing only: any echo
+    // not taken before is for the screen as it was.
+    void redraw(int width, int height);
 
 private:
-    // One character's bytes, the first in the lowest byte (no byte of a character is 0).
-    using Character = std::uint32_t;
-    using Text = std::vector<Character>;
+    // A place on the screen, counted from the line's first row.
+    struct Cell {
+        std::size_t row = 0;
+        int column = 0;
+    };
+    // A character as shown: where it ends in the line and how many columns it takes.
+    struct Shown {
+        std::size_t end;
+        int width;
+    };
     static constexpr std::size_t kClean = SIZE_MAX;
+
+    void start(int width, int height);
+    void setSize(int width, int height);
+    void showsNothing();
+    void placePrompt();
+    void wrapAfterPrompt();
 
     void pressWaitingKeys();
     void press(const KeyPress& key);
     void pressNamedKey(KeyName key);
     void pressControl(int code);
+    void insert(const std::string& text);
     void erase(std::size_t from, std::size_t to);
     void recall(std::size_t position);
     void finishLine();
+    void keep(const std::string& line);
+
+    // The characters of the line, by byte positions.
+    std::size_t characterStartOf(std::size_t at) const;
+    std::size_t characterBefore(std::size_t position) const;
+    std::size_t boundaryFrom(std::size_t at) const;
+    Shown shownAt(std::size_t position, int room) const;
+    void appendShown(std::string& out, std::size_t position, std::size_t end, int room) const;
+
+    // Where the characters stand on the screen.
+    void layOut();
+    std::size_t rowOf(std::size_t position) const;
+    std::size_t rowEnd(std::size_t row) const;
+    int rowStartColumn(std::size_t row) const;
+    std::size_t lastRow() const { return rowStarts_.size() - 1; }
+    Cell cellOf(std::size_t position) const;
+    Cell drawStart(std::size_t position) const;
+    std::size_t windowTop() const;
 
     void markDirty(std::size_t position);
     void render();
-    void moveTo(std::size_t position);
-    void drawUpTo(std::size_t end);
-    std::size_t rowOf(std::size_t position) const;
-    int columnOf(std::size_t position) const;
+    void moveTo(Cell cell);
+    void drawFrom(std::size_t position, Cell cell, std::size_t bottom);
+    void showWindow(std::size_t top);
 
+    void renderPlain();
+    void backPlain(int columns);
+    void finishPlain();
+
+    Echo echoKind_;
     KeyDecoder keys_;
-    Text line_;
-    std::size_t cursor_ = 0;         // characters before the cursor
-    std::size_t shown_ = 0;          // where the terminal's cursor stands, in characters
-    std::size_t drawn_ = 0;          // how many characters the screen shows
-    std::size_t dirtyFrom_ = kClean; // the screen is out of date from this character on
-    int startColumn_ = 0;
+    std::string line_;
+    std::size_t cursor_ = 0;  // bytes before the cursor, always at a character's start
     int width_ = 80;
+    int height_ = 24;
+    int startColumn_ = 0;
+    int givenStartColumn_ = 0;
+    int placedColumn_ = 0;  // the start column as begin or redraw placed it
+    bool afterPrompt_ = false;
+    std::string prompt_;     // as given to beginAfter
+    std::string promptRow_;  // what draws the prompt's last row again
+    bool waitingToWrap_ = false;  // the prompt filled its row: the terminal waits to wrap
+    bool startsWrapped_ = false;  // and the line starts after that wrap
+
+    std::vector<std::size_t> rowStarts_{0};  // where each row's first character is
+    std::size_t staleRow_ = 0;               // rows from this one on are to be laid out again
+    std::size_t dirtyFrom_ = kClean;         // the screen is out of date from this position on
+    Cell shown_;                             // where the terminal's cursor stands
+    std::size_t lowest_ = 0;                 // the lowest row the terminal has reached
+    Cell drawnEnd_;                          // how far the screen shows anything of the line
+    bool shownAgain_ = false;                // the line is drawn anew, not just typed
+
+    // The plain echo: the part of the line shown, from this position, and how it is shown.
+    std::size_t plainFrom_ = 0;
+    std::vector<std::string> plainShown_;  // one entry per character
+    std::vector<int> plainWidths_;
+    int plainColumn_ = 0;  // of the terminal's cursor, from the line's start
+
     std::deque<std::string> history_;
+    std::size_t historyBytes_ = 0;
     std::size_t historyPosition_ = 0;
-    Text unfinished_;  // the line being typed while Up/Down show earlier ones
+    std::string unfinished_;  // the line being typed while Up/Down show earlier ones
     std::string echo_;
     State state_ = State::editing;
     bool lineTaken_ = false;

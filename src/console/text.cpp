@@ -51,7 +51,11 @@ void setWidthRule(WidthRule rule)
 
 int displayWidth(char32_t codePoint)
 {
-    return widthRule(codePoint);
+    if (codePoint >= 0x20 && codePoint < 0x7F) {
+        return 1;  // ASCII text, the most of what is typed, without asking the rule
+    }
+    const int width = widthRule(codePoint);
+    return width == 0 || width == 2 ? width : 1;
 }
 
 }  // namespace kestro::io::text

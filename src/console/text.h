@@ -90,8 +90,9 @@ constexpr bool isDigit(unsigned char byte)
 }
 
 // How many columns a character takes on the terminal the game is shown on: 0 for a combining
-// mark and other zero-width characters, 2 for a wide one, 1 otherwise. Every character counts as
-// one column until the platform installs the rule of its terminal.
+// mark and other zero-width characters, 2 for a wide one (East Asian wide, emoji), 1 otherwise.
+// Every character counts as one column until the platform installs the rule of its terminal; a
+// rule's answer other than 0 or 2 (a character it does not know, say) counts as 1.
 using WidthRule = int (*)(char32_t codePoint);
 void setWidthRule(WidthRule rule);
 int displayWidth(char32_t codePoint);

@@ -4,6 +4,13 @@
 
 namespace kestro::io {
 
+namespace {
+
+// A line read that held a longer line gives its memory back once that is read.
+constexpr std::size_t kKeptLineCapacity = std::size_t{64} * 1024;
+
+}  // namespace
+
 std::optional<KeyPress> TypedReader::readKey()
 {
     for (;;) {
@@ -22,12 +29,26 @@ std::optional<KeyPress> TypedReader::readKey()
     }
 }
 
-bool TypedReader::editLine(int startColumn, int width)
+bool TypedReader::editLine(int startColumn, int width, int height)
 {
     if (ended_) {
         return false;
     }
-    editor_.begin(startColumn, width);
+    editor_.begin(startColumn, width, height);
+    return edit();
+}
+
+bool TypedReader::editLineAfter(std::string_view prompt, int width, int height)
+{
+    if (ended_) {
+        return false;
+    }
+    editor_.beginAfter(prompt, width, height);
+    return edit();
+}
+
+bool TypedReader::edit()
+{
     editing_ = true;
     const bool finished = editTypedLine(editor_, input_);
     editing_ = false;
@@ -40,23 +61,36 @@ bool TypedReader::editLine(int startColumn, int width)
     return true;
 }
 
-int TypedReader::takeLineByte()
+void TypedReader::showLine(const std::function<void(std::string_view)>& show) const
 {
-    return lineInHand() ? static_cast<unsigned char>(line_[lineRead_++]) : kEndOfInput;
+    LineEditor::showAsEchoed(std::string_view(line_).substr(0, line_.empty() ? 0 : line_.size() - 1), show);
 }
 
-void TypedReader::resize(int width)
+int TypedReader::takeLineByte()
+{
+    if (!lineInHand()) {
+        return kEndOfInput;
+    }
+    const auto byte = static_cast<unsigned char>(line_[lineRead_++]);
+    if (!lineInHand() && line_.capacity() > kKeptLineCapacity) {
+        std::string().swap(line_);  // a long line's memory goes back once it is read
+        lineRead_ = 0;
+    }
+    return byte;
+}
+
+void TypedReader::resize(int width, int height)
 {
     if (editing_) {
-        editor_.resize(width);
+        editor_.resize(width, height);
         input_.showEcho(editor_.takeEcho());
     }
 }
 
-void TypedReader::redraw()
+void TypedReader::redraw(int width, int height)
 {
     if (editing_) {
-        editor_.redraw();
+        editor_.redraw(width, height);
         input_.showEcho(editor_.takeEcho());
     }
 }

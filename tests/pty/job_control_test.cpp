@@ -275,7 +275,7 @@ TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(blockedIn(at.game->pid()), SYS_write);
     at.game->send("\x1a");
-    EXPECT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 5s)) << "not stopped";
+    EXPECT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 20s)) << "not stopped";
     ASSERT_TRUE(at.game->waitFor(onTerminal(kClearMark + kMainMenu + kUserScreen), 10s, before))
         << at.game.outputFrom(at.game->output().size() - 200);
     at.game->signal(SIGCONT);

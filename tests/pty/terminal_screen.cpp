@@ -57,6 +57,14 @@ void TerminalScreen::write(std::string_view bytes)
     }
 }
 
+void TerminalScreen::resize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
+    user_.resize(width, height);
+    own_.resize(width, height);
+}
+
 bool TerminalScreen::sequence(const std::string& parameters, char final)
 {
     if (parameters == "?1049" && (final == 'h' || final == 'l')) {

@@ -23,6 +23,8 @@ public:
     TerminalScreen(int width, int height);
 
     void write(std::string_view bytes);
+    // The terminal resized, as xterm resizes it (see ScreenModel::resize), on both screens.
+    void resize(int width, int height);
 
     // The rows of the screen shown now, top to bottom, each without its trailing blanks.
     std::vector<std::string> rows() const;

@@ -123,9 +123,24 @@ void ScreenRecord::dropOldest()
 
 std::string ScreenRecord::repaint() const
 {
+    return paintFrom(0);
+}
+
+std::string ScreenRecord::currentLine() const
+{
+    const std::size_t lineEnd = text_.rfind('\n');
+    return paintFrom(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+}
+
+std::string ScreenRecord::paintFrom(std::size_t from) const
+{
     std::string painted = startColour_;
-    std::size_t done = 0;
+    std::size_t done = from;
     for (const auto& [at, colour] : colours_) {
+        if (at <= from) {
+            painted = colour;  // the colour in force where the text starts
+            continue;
+        }
         painted.append(text_, done, at - done);
         painted += colour;
         done = at;

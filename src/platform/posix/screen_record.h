@@ -30,6 +30,9 @@ public:
     // The bytes that paint the kept text again on a cleared screen, in its colours; the cursor
     // ends where it stands now.
     std::string repaint() const;
+    // Of those, the ones since the last line end, with the colour in force where they start:
+    // what the cursor's row holds before it (a prompt).
+    std::string currentLine() const;
     // The column of the cursor, from 0, counting characters since the last line end or clear;
     // escape sequences take no room. Not wrapped at the terminal's width.
     int column() const { return end_.column; }
@@ -44,6 +47,7 @@ private:
     };
 
     void dropOldest();
+    std::string paintFrom(std::size_t from) const;
 
     std::string text_;
     // Where the colour changes in text_, and to what.

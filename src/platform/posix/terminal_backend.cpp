@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,27 +11,37 @@
 #include <unistd.h>
 
 #include "console/ansi_sequences.h"
+#include "platform/posix/locale_widths.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace kestro::io {
 
-namespace {
-
-// The width assumed of a terminal that does not tell its own.
-constexpr int kDefaultColumns = 80;
-
 // What standard output is sent besides the game's text. A terminal gets the game's own screen
 // with its clears and the repaint after a stop, and colours unless NO_COLOR is set to a non-empty
-// value (the convention users set to turn colours off); a file or a pipe gets the text alone.
+// value (the convention users set to turn colours off); a file or a pipe gets the text alone. A
+// terminal whose TERM is "dumb" or unset (Emacs' shell buffers, some consoles and logs) takes no
+// escape sequence at all: it gets the text alone too, as a file would, and typed lines are echoed
+// to it with text, backspaces and line ends only.
 struct OutputFeatures {
+    bool terminal = false;
+    bool escapes = false;  // of the user's terminal, whichever end it is at
     bool ownScreen = false;
     bool colours = false;
 };
 
+namespace {
+
+// The size assumed of a terminal that does not tell its own.
+constexpr int kDefaultColumns = 80;
+constexpr int kDefaultRows = 24;
+
 OutputFeatures outputFeatures()
 {
     OutputFeatures features;
-    features.ownScreen = isatty(STDOUT_FILENO) != 0;
+    features.terminal = isatty(STDOUT_FILENO) != 0;
+    const char* name = std::getenv("TERM");
+    features.escapes = name != nullptr && name[0] != '\0' && std::strcmp(name, "dumb") != 0;
+    features.ownScreen = features.terminal && features.escapes;
     const char* noColour = std::getenv("NO_COLOR");
     features.colours = features.ownScreen && (noColour == nullptr || noColour[0] == '\0');
     return features;
@@ -127,12 +138,16 @@ int millisecondsUntil(const struct timespec& deadline)
 
 }  // namespace
 
-TerminalBackend::TerminalBackend() : inputIsTerminal_(isatty(STDIN_FILENO) != 0)
+TerminalBackend::TerminalBackend() : TerminalBackend(outputFeatures()) {}
+
+TerminalBackend::TerminalBackend(const OutputFeatures& output)
+    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputOnTerminal_(output.terminal),
+      outputIsTerminal_(output.ownScreen), colours_(output.colours),
+      typed_(*this, output.escapes ? LineEditor::Echo::terminal : LineEditor::Echo::plain)
 {
-    const OutputFeatures output = outputFeatures();
-    outputIsTerminal_ = output.ownScreen;
-    colours_ = output.colours;
-    echoToOutput_ = inputIsTerminal_ && outputIsTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
+    // Columns as the terminal counts them, in the user's locale; nothing else uses it.
+    useLocaleWidths("");
+    echoToOutput_ = inputIsTerminal_ && outputOnTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (inputIsTerminal_ && !echoToOutput_) {
         echoFd_ = openEchoTerminal(ownsEchoFd_);
     }
@@ -160,8 +175,8 @@ TerminalBackend::~TerminalBackend()
 void TerminalBackend::write(std::string_view text)
 {
     pending_.append(text);
-    if (outputIsTerminal_) {
-        screen_.write(text);
+    if (outputOnTerminal_) {
+        screen_.write(text);  // on a dumb terminal too, for the prompt of a line shown again
     }
     if (pending_.size() >= kOutputChunk) {
         flush();
@@ -203,18 +218,24 @@ void TerminalBackend::takeSignals()
         const struct timespec stopped = monotonicNow();
         terminal_mode::stop();
         stoppedNs_ += nanosecondsSince(stopped);
-        const terminal_mode::Events meanwhile = terminal_mode::takeEvents();
-        events.resized = events.resized || meanwhile.resized;
+        // A resize while stopped is seen by the repaint, at the size the terminal has now.
+        terminal_mode::takeEvents();
+        screen_.setWidth(outputColumns());
         showAgain();
     } else if (events.continued) {
         terminal_mode::resume();
-        showAgain();
-    }
-    if (events.resized) {
         screen_.setWidth(outputColumns());
-    }
-    if (events.resized && typed_.editing()) {
-        typed_.resize(echoColumns());
+        showAgain();
+    } else if (events.resized) {
+        screen_.setWidth(outputColumns());
+        if (typed_.editing() && outputIsTerminal_ && echoToOutput_) {
+            // However the terminal moved its rows, the screen painted again at the new size
+            // shows the prompt and the line as before.
+            pending_.assign(kClearScreen).append(screen_.repaint());
+            typed_.redraw(echoColumns(), echoRows());
+        } else if (typed_.editing()) {
+            typed_.resize(echoColumns(), echoRows());
+        }
     }
 }
 
@@ -222,8 +243,10 @@ void TerminalBackend::showAgain()
 {
     if (outputIsTerminal_) {
         pending_.assign(kEnterOwnScreen).append(kClearScreen).append(screen_.repaint());
+    } else if (typed_.editing() && echoToOutput_) {
+        pending_.append(screen_.currentLine());  // the prompt again, on the row the shell left
     }
-    typed_.redraw();
+    typed_.redraw(echoColumns(), echoRows());
 }
 
 void TerminalBackend::showEcho(const std::string& bytes)
@@ -246,6 +269,12 @@ int TerminalBackend::echoColumns() const
 {
     const int columns = terminal_mode::columns(echoToOutput_ ? STDOUT_FILENO : echoFd_);
     return columns > 0 ? columns : kDefaultColumns;
+}
+
+int TerminalBackend::echoRows() const
+{
+    const int rows = terminal_mode::rows(echoToOutput_ ? STDOUT_FILENO : echoFd_);
+    return rows > 0 ? rows : kDefaultRows;
 }
 
 int TerminalBackend::outputColumns() const
@@ -338,13 +367,15 @@ int TerminalBackend::takeTypedByte()
 
 bool TerminalBackend::editLine()
 {
-    const int columns = echoColumns();
-    if (!typed_.editLine(echoToOutput_ ? screen_.column() % columns : 0, columns)) {
+    const bool edited = echoToOutput_ ? typed_.editLineAfter(screen_.currentLine(), echoColumns(), echoRows())
+                                      : typed_.editLine(0, echoColumns(), echoRows());
+    if (!edited) {
         return false;
     }
     if (echoToOutput_) {
         // The line as it now stands on the screen, which is not always as typed.
-        screen_.write(typed_.shownLine() + '\n');
+        typed_.showLine([this](std::string_view piece) { screen_.write(piece); });
+        screen_.write("\n");
     }
     return true;
 }

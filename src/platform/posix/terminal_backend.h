@@ -21,6 +21,8 @@ namespace kestro::io {
 // from. Both channels take their bytes from one buffer, and a line read never takes what was
 // typed after its line end. When standard input is not a terminal, keys and lines are taken in
 // turn from the one byte stream, so a piped script plays like typing.
+struct OutputFeatures;
+
 class TerminalBackend final : public Backend, private TypedInput {
 public:
     TerminalBackend();
@@ -38,6 +40,8 @@ public:
     [[noreturn]] void endProcess(int status) override;
 
 private:
+    explicit TerminalBackend(const OutputFeatures& output);
+
     // Sends what was written so far, after seeing to any stop, continue or resize meanwhile.
     void flush();
     void takeSignals();
@@ -47,6 +51,7 @@ private:
     void send(std::string_view bytes);
     void sendPending();
     int echoColumns() const;
+    int echoRows() const;
     int outputColumns() const;
 
     // Waits for input for at most timeoutMs (forever if negative); false if none came in time.
@@ -61,8 +66,9 @@ private:
     bool editLine();
 
     bool inputIsTerminal_;
-    bool outputIsTerminal_ = false;  // the game's own screen, its clears and the repaint
-    bool colours_ = false;
+    bool outputOnTerminal_;   // standard output is a terminal, dumb or not
+    bool outputIsTerminal_;   // the game's own screen, its clears and the repaint
+    bool colours_;
     bool echoToOutput_ = false;  // standard input and output are the same terminal
     int echoFd_ = -1;            // else the terminal of standard input, opened for the echo
     bool ownsEchoFd_ = false;
@@ -76,7 +82,7 @@ private:
     std::size_t inputEnd_ = 0;
     bool inputEnded_ = false;
 
-    TypedReader typed_{*this};
+    TypedReader typed_;
 };
 
 }  // namespace kestro::io

@@ -377,13 +377,27 @@ bool sleepUntil(const struct timespec& deadline)
     }
 }
 
-int columns(int fd)
+namespace {
+
+struct winsize sizeOf(int fd)
 {
     struct winsize size {};
     if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
-        return 0;
+        return {};
     }
-    return size.ws_col;
+    return size;
+}
+
+}  // namespace
+
+int columns(int fd)
+{
+    return sizeOf(fd).ws_col;
+}
+
+int rows(int fd)
+{
+    return sizeOf(fd).ws_row;
 }
 
 void restore()

@@ -55,8 +55,9 @@ void stop();
 // foreground.
 void resume();
 
-// The width in columns of the terminal on fd, or 0 if it does not say.
+// The width in columns, and the height in rows, of the terminal on fd, or 0 if it does not say.
 int columns(int fd);
+int rows(int fd);
 
 // Leaves for good: writes the leaving bytes and puts the saved settings back. Later calls do
 // nothing.

@@ -32,6 +32,10 @@ EM_JS(int, kestro_columns, (), {
     return Module.kestroPage.terminal.cols;
 });
 
+EM_JS(int, kestro_rows, (), {
+    return Module.kestroPage.terminal.rows;
+});
+
 EM_ASYNC_JS(void, kestro_sleep, (int milliseconds), {
     await new Promise(resolve => setTimeout(resolve, milliseconds));
 });
@@ -107,7 +111,7 @@ int WebBackend::readLineByte()
 {
     if (!typed_.lineInHand()) {
         flush();  // the cursor's column is read from the terminal
-        if (!typed_.editLine(kestro_cursor_column(), kestro_columns())) {
+        if (!typed_.editLine(kestro_cursor_column(), kestro_columns(), kestro_rows())) {
             return kEndOfInput;
         }
     }

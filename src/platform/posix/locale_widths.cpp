@@ -1,0 +1,47 @@
+#include "platform/posix/locale_widths.h"
+
+#include <cstring>
+#include <cwchar>
+#include <langinfo.h>
+#include <clocale>
+
+#include "console/text.h"
+
+namespace kestro::io {
+
+namespace {
+
+// Kept for the whole run; wcwidth reads the character types of the calling thread's locale,
+// which is this one only for the length of a call.
+locale_t widthLocale = static_cast<locale_t>(nullptr);
+
+int localeWidth(char32_t codePoint)
+{
+    const locale_t previous = uselocale(widthLocale);
+    const int width = wcwidth(static_cast<wchar_t>(codePoint));
+    uselocale(previous);
+    return width;
+}
+
+}  // namespace
+
+bool useLocaleWidths(const char* localeName)
+{
+    const locale_t found = newlocale(LC_CTYPE_MASK, localeName, static_cast<locale_t>(nullptr));
+    if (found == static_cast<locale_t>(nullptr)) {
+        return false;
+    }
+    if (std::strcmp(nl_langinfo_l(CODESET, found), "UTF-8") != 0) {
+        freelocale(found);
+        return false;
+    }
+    if (widthLocale != static_cast<locale_t>(nullptr)) {
+        text::setWidthRule(nullptr);
+        freelocale(widthLocale);
+    }
+    widthLocale = found;
+    text::setWidthRule(localeWidth);
+    return true;
+}
+
+}  // namespace kestro::io

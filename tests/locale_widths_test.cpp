@@ -1,0 +1,74 @@
+#include "platform/posix/locale_widths.h"
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console/text.h"
+#include "screen_model.h"
+
+namespace kestro::io {
+namespace {
+
+constexpr char kUtf8Locale[] = "C.UTF-8";
+
+// Leaves the rule the other tests of this program count by (the tests' width table).
+struct LocaleWidths : ::testing::Test {
+    void TearDown() override { text::setWidthRule(testing::tableColumns); }
+};
+
+struct Width {
+    char32_t codePoint;
+    int columns;
+};
+
+// Characters whose widths the C library gives in a UTF-8 locale as the terminals the game is
+// played on have them, and as the tests' own width table has them.
+const Width kWidths[] = {
+    {U'A', 1},      {U'\u0142', 1}, {U'\u20ac', 1},     {U'\u0301', 0},     {U'\u200b', 0},
+    {U'\ufe0f', 0}, {U'\u674e', 2}, {U'\u9f8d', 2},     {U'\uac00', 2},     {U'\u3000', 2},
+    {U'\uff21', 2}, {U'\U0001F600', 2}, {U'\U0001F44D', 2},
+};
+
+TEST_F(LocaleWidths, InAUtf8LocaleAreTheCLibrarysAndTheTerminalsWidths)
+{
+    ASSERT_TRUE(useLocaleWidths(kUtf8Locale)) << "no " << kUtf8Locale << " locale";
+    for (const Width& width : kWidths) {
+        SCOPED_TRACE(static_cast<unsigned>(width.codePoint));
+        EXPECT_EQ(text::displayWidth(width.codePoint), width.columns);
+        EXPECT_EQ(testing::tableColumns(width.codePoint), width.columns);
+    }
+    // A character the library does not know takes one column, as terminals give it.
+    EXPECT_EQ(text::displayWidth(U'\u0378'), 1);
+}
+
+// A locale that is not UTF-8, or one that is not installed, leaves every character one column.
+TEST_F(LocaleWidths, InAnyOtherLocaleEveryCharacterTakesOneColumn)
+{
+    for (const char* name : {"C", "POSIX", "xx_XX.UTF-8"}) {
+        SCOPED_TRACE(name);
+        text::setWidthRule(nullptr);
+        EXPECT_FALSE(useLocaleWidths(name));
+        for (const Width& width : kWidths) {
+            EXPECT_EQ(text::displayWidth(width.codePoint), 1);
+        }
+    }
+}
+
+// The user's locale is used for the widths alone: the program's own locale stays "C", so that
+// numbers, say, are read and written as ever.
+TEST_F(LocaleWidths, LeaveTheProgramsLocaleAsItIs)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_TRUE(useLocaleWidths(kUtf8Locale));
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+    EXPECT_EQ(before, "C");
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 2.5);
+    EXPECT_EQ(std::string(printed), "2.5");
+}
+
+}  // namespace
+}  // namespace kestro::io
