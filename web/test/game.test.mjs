@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    coloursOf, englishEasyPrompt, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
+    coloursOf, englishEasyPrompt, openHiddenConsole, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
     openGame, pressEnter, readScreen, recordScreensBeforeClears, screensBeforeClears, startEnglishEasyGame, typeLine, waitForMainMenu,
     waitForScreen, waitForText, winEnglishEasyGame,
 } from './browser.mjs';
@@ -181,9 +181,7 @@ describe('the page', { concurrency: true }, () => {
     test("the hidden console's inf writes the odd numbers up to 29999, then clears", async () => {
         const context = await newContext();
         const page = await openGame(context, url());
-        await page.keyboard.type('#');
-        await typeLine(page, '7');
-        await waitForText(page, 'Enter command', { timeout: 8000 });
+        await openHiddenConsole(page);
         await recordScreensBeforeClears(page);
         await typeLine(page, 'inf');
         await waitForMainMenu(page);

@@ -6,6 +6,7 @@
 
 #include "console/ansi_sequences.h"
 #include "console/key_decoder.h"
+#include "console/text.h"
 
 // The page (web/kestro-page.js) hands each run of the program an object `kestroPage` with the
 // terminal and the queue of typed bytes; these functions are the program's side of it.
@@ -27,6 +28,11 @@ EM_ASYNC_JS(int, kestro_wait_typed_byte, (int timeoutMs), {
 
 EM_JS(int, kestro_cursor_column, (), {
     return Module.kestroPage.terminal.buffer.active.cursorX;
+});
+
+// How many columns the page's terminal gives the character (its own unicode rules).
+EM_JS(int, kestro_display_width, (int codePoint), {
+    return Module.kestroPage.displayWidth(codePoint);
 });
 
 EM_JS(int, kestro_columns, (), {
@@ -51,9 +57,17 @@ namespace {
 // As on a POSIX terminal: output is held until the program waits or this much has gathered.
 constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 
+int terminalDisplayWidth(char32_t codePoint)
+{
+    return kestro_display_width(static_cast<int>(codePoint));
+}
+
 }  // namespace
 
-WebBackend::WebBackend() = default;
+WebBackend::WebBackend()
+{
+    text::setWidthRule(&terminalDisplayWidth);  // the line editor measures as the terminal draws
+}
 
 void WebBackend::write(std::string_view text)
 {
