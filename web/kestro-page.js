@@ -217,10 +217,12 @@
     });
 
     // A phone's own keyboard types through input events rather than keys: text, a line break, a
-    // deletion, each with no key of its own (or one named "Unidentified"). The terminal takes
-    // keys and composed text (composition events, as Android and iOS keyboards compose words);
-    // whatever else is typed into its textarea is taken here as the keys it stands for, before
-    // it reaches the textarea, so nothing is taken twice.
+    // deletion, each with no key of its own (or one named "Unidentified", code 229, as Android
+    // sends). The terminal takes keys and composed text (composition events, as Android and iOS
+    // keyboards compose words); any other input into its textarea is taken here as the keys it
+    // stands for, and kept out of the textarea, so the terminal never sends it again. A key the
+    // terminal has answered itself is left alone (in screen reader mode it lets the key's text
+    // into the textarea, for the reader to echo).
     const kInputAsKeys = {
         insertText: event => event.data,
         insertLineBreak: () => '\r',
@@ -250,9 +252,17 @@
         }
         event.preventDefault();
         const keys = kInputAsKeys[event.inputType]?.(event);
-        if (keys) {
+        if (keys && compositionEnding) {
+            setTimeout(() => takeInput(keys), 0);  // after the composition's text
+        } else if (keys) {
             takeInput(keys);
         }
+    });
+    // The terminal sends a composition's text just after the composition ends (a timeout of 0).
+    let compositionEnding = false;
+    textarea.addEventListener('compositionend', () => {
+        compositionEnding = true;
+        setTimeout(() => { compositionEnding = false; }, 0);
     });
 
     // On a touch screen without a keyboard: a row of keys under the terminal that plays the
@@ -261,21 +271,18 @@
     // row; a touch shows it again.
     const touchKeys = document.getElementById('touch-keys');
     const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+    const openDeviceKeyboard = () => {
+        textarea.blur();
+        textarea.inputMode = 'text';  // focused again in this mode, the device's keyboard opens
+    };
+    // Each key: its label, the bytes it types or what it does, and its name for screen readers.
     const kTouchKeys = [
         ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'],
         ['6', '6'], ['7', '7'], ['8', '8'], ['9', '9'], ['0', '0'],
         ['⌫', '\x7f', 'Backspace'], ['Enter', '\r', 'Enter'],
+        ['⌨', openDeviceKeyboard, 'Klawiatura | Keyboard'],
     ];
-    const deviceKeyboard = document.createElement('button');
-    deviceKeyboard.type = 'button';
-    deviceKeyboard.textContent = '⌨';
-    deviceKeyboard.setAttribute('aria-label', 'Klawiatura | Keyboard');
-    deviceKeyboard.addEventListener('click', () => {
-        textarea.blur();
-        textarea.inputMode = 'text';  // focused again in this mode, the device's keyboard opens
-        terminal.focus();
-    });
-    for (const [label, keys, name] of kTouchKeys) {
+    for (const [label, action, name] of kTouchKeys) {
         const button = document.createElement('button');
         button.type = 'button';
         button.textContent = label;
@@ -284,12 +291,15 @@
             button.setAttribute('aria-label', name);
         }
         button.addEventListener('click', () => {
-            takeInput(keys);
+            if (typeof action === 'function') {
+                action();
+            } else {
+                takeInput(action);
+            }
             terminal.focus();
         });
         touchKeys.append(button);
     }
-    touchKeys.append(deviceKeyboard);
     // The keys never take the focus from the terminal.
     touchKeys.addEventListener('pointerdown', event => event.preventDefault());
     const showTouchKeys = shown => {
@@ -365,7 +375,12 @@
         return byte;
     };
 
+    // A byte typed while the program was drawing, just before it waited, is taken at once.
     const waitTypedByte = timeoutMs => new Promise(resolve => {
+        if (typedRead < typed.length) {
+            resolve(takeTypedByte());
+            return;
+        }
         let timer = null;
         wakeReader = () => {
             clearTimeout(timer);

@@ -224,8 +224,9 @@ export async function winEnglishEasyGame(page) {
     return halveToWin(page, 1);
 }
 
-// In an English easy game at the given attempt: won by halving on the hints.
-export async function halveToWin(page, firstAttempt) {
+// In an English easy game at the given attempt: won by halving on the hints, each guess typed
+// by enterLine(page, text).
+export async function halveToWin(page, firstAttempt, enterLine = typeLine) {
     let low = 1;
     let high = 100;
     const guesses = [];
@@ -234,7 +235,7 @@ export async function halveToWin(page, firstAttempt) {
         await waitForText(page, kEnglishEasy.prompt(attempt));
         const guess = Math.floor((low + high) / 2);
         guesses.push(guess);
-        await typeLine(page, String(guess));
+        await enterLine(page, String(guess));
         const screen = await waitForScreen(page, text =>
             text.includes(kEnglishEasy.prompt(attempt + 1)) || text.includes(kEnglishEasy.win),
         { what: `the answer to guess ${guess}` });

@@ -141,6 +141,22 @@ describe('the page', { concurrency: true }, () => {
         await context.close();
     });
 
+    test('a key typed while the screen is being drawn is taken with no other key', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        // Every drawing of the terminal takes 300 ms from now on.
+        await page.evaluate(() => {
+            const write = window.kestroTerminal.write.bind(window.kestroTerminal);
+            window.kestroTerminal.write = (data, drawn) => write(data, drawn && (() => setTimeout(drawn, 300)));
+        });
+        await page.keyboard.type('2');
+        await new Promise(resolve => setTimeout(resolve, 100));
+        await page.keyboard.type('4');  // while the English menu is still being drawn: back
+        await waitForText(page, '||4. POWROT | RETURN         ||');
+        await waitForMainMenu(page);
+        await context.close();
+    });
+
     test('lines are edited with Left and Backspace, and recalled with Up', async () => {
         const context = await newContext();
         const page = await openGame(context, url());

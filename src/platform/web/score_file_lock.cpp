@@ -55,12 +55,23 @@ EM_ASYNC_JS(int, kestro_mount_score_folder, (), {
     return usable ? 1 : 0;
 });
 
-// Waits for the turn, then loads the stored file.
-EM_ASYNC_JS(void, kestro_take_score_turn, (), {
+// Waits for the turn, then loads the stored file and notes the time it was last changed at.
+EM_ASYNC_JS(void, kestro_take_score_turn, (const char* name), {
     await Module.kestroPage.storage.takeTurn();
     if (!await Module.kestroSyncScoreFolder(true)) {
         Module.kestroPage.storage.notKept();
     }
+    const file = FS.analyzePath(UTF8ToString(name));
+    Module.kestroScoreFileLoadedTime = file.exists ? file.object.timestamp : 0;
+});
+
+// The file was written to: its time made later than the loaded file's. IDBFS stores a file, and
+// loads one, only where the times of the two copies differ, and a clock gives the same millisecond
+// to a write that comes soon enough after another tab's.
+EM_JS(void, kestro_mark_score_file_written, (const char* name), {
+    const path = UTF8ToString(name);
+    const time = Math.max(Date.now(), Module.kestroScoreFileLoadedTime + 1);
+    FS.utime(path, time, time);
 });
 
 // Stores the file, then ends the turn.
@@ -94,7 +105,7 @@ struct ScoreFileUse::Hold {
     explicit Hold(Access access)
     {
         if (inStorage) {
-            kestro_take_score_turn();
+            kestro_take_score_turn(kName);
         }
         if (access == Access::append) {
             descriptor = ::open(kName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -106,6 +117,9 @@ struct ScoreFileUse::Hold {
     {
         if (descriptor >= 0) {
             ::close(descriptor);
+            if (inStorage) {
+                kestro_mark_score_file_written(kName);
+            }
         }
         if (inStorage) {
             kestro_end_score_turn();
