@@ -59,7 +59,7 @@
     // A console's sixteen colours (ANSI order: black, red, green, yellow, blue, magenta, cyan,
     // white, then the bright ones), each in its console hue, the dark ones and bright blue lifted
     // towards white or full strength until they read at 4.5:1 or more on the black background
-    // (web/test/page.test.mjs computes it).
+    // (web/test/layout.test.mjs computes it).
     const kPalette = {
         background: '#000000', foreground: '#c0c0c0', cursor: '#c0c0c0', cursorAccent: '#000000',
         selectionBackground: '#808080',
@@ -146,22 +146,22 @@
     const fitTerminal = () => {
         const frame = frameWidth();
         smallestFont = smallestFont || largestFontFitting(kNarrowestWindow - frame, Infinity);
-        const viewport = window.visualViewport;
         const width = document.documentElement.clientWidth - frame;
         const outside = page.getBoundingClientRect().height - screenElement.getBoundingClientRect().height;
-        const height = (viewport ? viewport.height / viewport.scale : window.innerHeight) - outside;
+        const height = window.innerHeight - outside;
         const size = Math.max(smallestFont, largestFontFitting(width, Math.max(height, 1)));
         screenBox(size);
     };
 
     // The bell: a short beep, once the page has been clicked or typed into (before that,
-    // browsers keep a page silent).
+    // browsers keep a page silent). Sound is started once, at the first key or click: asked on
+    // every key, it slowed every key down.
     let audio = null;
     const allowSound = () => {
-        audio = audio || new AudioContext();
-        if (audio.state === 'suspended') {
-            audio.resume();
-        }
+        document.removeEventListener('keydown', allowSound, true);
+        document.removeEventListener('pointerdown', allowSound, true);
+        audio = new AudioContext();
+        audio.resume();
     };
     document.addEventListener('keydown', allowSound, true);
     document.addEventListener('pointerdown', allowSound, true);
@@ -452,7 +452,6 @@
 
     fitTerminal();
     window.addEventListener('resize', fitTerminal);
-    window.visualViewport?.addEventListener('resize', fitTerminal);
     terminal.focus();
     newRun();
 

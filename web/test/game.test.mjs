@@ -149,10 +149,16 @@ describe('the page', { concurrency: true }, () => {
             const write = window.kestroTerminal.write.bind(window.kestroTerminal);
             window.kestroTerminal.write = (data, drawn) => write(data, drawn && (() => setTimeout(drawn, 300)));
         });
+        await recordScreensBeforeClears(page);
         await page.keyboard.type('2');
         await new Promise(resolve => setTimeout(resolve, 100));
         await page.keyboard.type('4');  // while the English menu is still being drawn: back
-        await waitForText(page, '||4. POWROT | RETURN         ||');
+        // The main menu cleared for '2', the English menu's own clears, and its screen cleared
+        // for the '4'.
+        await page.waitForFunction(() => window.screensBeforeClear.length === 3, { timeout: 10000 });
+        const screens = await screensBeforeClears(page);
+        assert.equal(screens[0][10], '                ||5. SCORES        ||');
+        assert.equal(screens[2][9], '                ||4. POWROT | RETURN         ||');
         await waitForMainMenu(page);
         await context.close();
     });

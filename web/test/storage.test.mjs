@@ -82,9 +82,9 @@ describe('the score file', { concurrency: true }, () => {
         await context.close();
     });
 
-    // The turn itself, without the game: tabs taking turns on a counter in localStorage (which
-    // no lock guards), each read and write a few milliseconds apart. Any two turns at once lose
-    // a count.
+    // The turn itself, without the game: tabs taking turns on a count in a database of their
+    // own, each reading it in one transaction and writing it in another a few milliseconds later
+    // (nothing but the turn keeps others off it). Any two turns at once lose a count.
     test('turns among tabs without Web Locks never overlap', async () => {
         const context = await newContext();
         const tabs = await Promise.all([0, 1, 2].map(async () => {
@@ -94,17 +94,29 @@ describe('the score file', { concurrency: true }, () => {
             return tab;
         }));
         const kTurns = 25;
-        await Promise.all(tabs.map(tab => tab.evaluate(async turns => {
+        const count = async tab => tab.evaluate(async turns => {
+            const database = await new Promise(resolve => {
+                const request = indexedDB.open('count', 1);
+                request.onupgradeneeded = () => request.result.createObjectStore('count');
+                request.onsuccess = () => resolve(request.result);
+            });
+            const step = (mode, act) => new Promise(resolve => {
+                const transaction = database.transaction('count', mode);
+                const request = act(transaction.objectStore('count'));
+                transaction.oncomplete = () => resolve(request.result);
+            });
             const storage = window.kestroScoreStorage(() => {});
             for (let turn = 0; turn < turns; ++turn) {
                 await storage.takeTurn();
-                const count = Number(localStorage.getItem('count') || 0);
+                const counted = (await step('readonly', store => store.get('count'))) ?? 0;
                 await new Promise(resolve => setTimeout(resolve, Math.random() * 4));
-                localStorage.setItem('count', String(count + 1));
+                await step('readwrite', store => store.put(counted + 1, 'count'));
                 await storage.endTurn();
             }
-        }, kTurns)));
-        assert.equal(await tabs[0].evaluate(() => localStorage.getItem('count')), String(3 * kTurns));
+            return step('readonly', store => store.get('count'));
+        }, kTurns);
+        const counted = await Promise.all(tabs.map(count));
+        assert.equal(Math.max(...counted), 3 * kTurns);
         await context.close();
     });
 
