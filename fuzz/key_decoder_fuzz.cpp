@@ -2,8 +2,8 @@
 // after which key bytes the rest of an escape sequence or of a UTF-8 character fails to come in
 // time, as when a lone Escape is pressed. All the rest are the bytes the terminal sends. After
 // every byte the keys that came out are checked against a plain model of what that byte may
-// give, and a second decoder fed the same bytes but drained only at the end, by whole key
-// presses, must give the same keys.
+// give, and a second decoder fed the same bytes but drained only at the end must give the same
+// keys.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +18,17 @@
 namespace {
 
 using kestro::io::KeyDecoder;
+using kestro::io::KeyName;
+using kestro::io::KeyPress;
+// Key presses as numbers: a character's code (0 to 255), a named key above those, an unnamed
+// key's code above those. (Also byte strings, for the UTF-8 forms.)
 using Keys = std::vector<int>;
 
+constexpr int kNamedKeys = 0x100;
+constexpr int kUnnamedKeys = 0x200;
 constexpr std::size_t kLongestSequence = 16;
-// Stand-ins in the model's keys for a complete escape sequence's two codes.
-constexpr int kAnyPrefix = -1;
-constexpr int kAnyCode = -2;
+// A stand-in in the model's keys for the key of a complete escape sequence, named or not.
+constexpr int kAnySequenceKey = -1;
 // The highest first number of an ESC [ n ~ key.
 constexpr int kHighestKeyNumber = 24;
 
@@ -160,11 +165,11 @@ struct Model {
     }
 
     // A sequence ESC [ n ~ whose number is above every key's is no key the decoder knows: it
-    // comes out as the cursor prefix and '~'. The number is read with no limit on its size.
+    // comes out unnamed, with '~' as its code. The number is read with no limit on its size.
     Keys complete(int finalByte) const
     {
         if (finalByte != '~' || held[1] != '[') {
-            return {kAnyPrefix, kAnyCode};
+            return {kAnySequenceKey};
         }
         std::string digits;
         for (std::size_t i = 2; i < held.size() && held[i] >= '0' && held[i] <= '9'; ++i) {
@@ -173,9 +178,9 @@ struct Model {
             }
         }
         if (digits.size() > 2 || (!digits.empty() && std::stoi(digits) > kHighestKeyNumber)) {
-            return {KeyDecoder::kCursorPrefix, '~'};
+            return {kUnnamedKeys + '~'};
         }
-        return {kAnyPrefix, kAnyCode};
+        return {kAnySequenceKey};
     }
 
     // Not a sequence or character after all: what was held back is typed, then this byte.
@@ -201,8 +206,7 @@ bool matches(const Keys& gained, const Keys& expected)
         return false;
     }
     for (std::size_t i = 0; i < gained.size(); ++i) {
-        const bool prefix = gained[i] == KeyDecoder::kCursorPrefix || gained[i] == KeyDecoder::kFunctionPrefix;
-        const bool holds = expected[i] == kAnyPrefix ? prefix : expected[i] == kAnyCode || gained[i] == expected[i];
+        const bool holds = expected[i] == kAnySequenceKey ? gained[i] >= kNamedKeys : gained[i] == expected[i];
         if (!holds) {
             return false;
         }
@@ -210,35 +214,33 @@ bool matches(const Keys& gained, const Keys& expected)
     return true;
 }
 
+// A key press as a number, checked against the bytes it says were typed.
+int keyNumber(const KeyPress& press)
+{
+    if (press.name != KeyName::character) {
+        check(press.text.empty(), "an escape sequence's key with typed bytes");
+        if (press.name != KeyName::unnamed) {
+            return kNamedKeys + static_cast<int>(press.name);
+        }
+        check(press.code >= 0x40 && press.code <= 0x7e, "an unnamed key whose code is no final byte");
+        return kUnnamedKeys + press.code;
+    }
+    check(!press.text.empty() && static_cast<unsigned char>(press.text[0]) == press.code,
+          "a plain key whose code is not its first byte");
+    Keys typed;
+    for (const char byte : press.text) {
+        typed.push_back(static_cast<unsigned char>(byte));
+    }
+    check(typed.size() == 1 || utf8Forms().formLength(typed) == typed.size(),
+          "a key of several bytes that are not one UTF-8 character");
+    return press.code;
+}
+
 Keys drain(KeyDecoder& decoder)
 {
     Keys keys;
-    while (const auto key = decoder.nextKey()) {
-        check(*key >= 0 && *key <= 255, "a key code outside 0..255");
-        keys.push_back(*key);
-    }
-    return keys;
-}
-
-// The codes of whole key presses, each checked against the bytes it says were typed.
-Keys drainPresses(KeyDecoder& decoder)
-{
-    Keys keys;
     while (const auto press = decoder.nextPress()) {
-        if (press->prefix) {
-            check(press->text.empty(), "an escape sequence's key with typed bytes");
-            keys.push_back(*press->prefix);
-        } else {
-            check(!press->text.empty() && static_cast<unsigned char>(press->text[0]) == press->code,
-                  "a plain key whose code is not its first byte");
-            Keys typed;
-            for (const char byte : press->text) {
-                typed.push_back(static_cast<unsigned char>(byte));
-            }
-            check(typed.size() == 1 || utf8Forms().formLength(typed) == typed.size(),
-                  "a key of several bytes that are not one UTF-8 character");
-        }
-        keys.push_back(press->code);
+        keys.push_back(keyNumber(*press));
     }
     return keys;
 }
@@ -304,6 +306,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     watched.finish();
     unwatched.finish();
-    check(drainPresses(unwatched) == watched.all, "the keys depend on when and how they are taken");
+    check(drain(unwatched) == watched.all, "the keys depend on when they are taken");
     return 0;
 }

@@ -24,6 +24,7 @@
 namespace {
 
 using kestro::io::KeyDecoder;
+using kestro::io::KeyName;
 using kestro::io::KeyPress;
 using kestro::io::LineEditor;
 using kestro::test::ScreenModel;
@@ -96,10 +97,8 @@ struct EditModel {
 
     void press(const KeyPress& key)
     {
-        if (key.prefix) {
-            if (*key.prefix == KeyDecoder::kCursorPrefix) {
-                cursorKey(key.code);
-            }
+        if (key.name != KeyName::character) {
+            namedKey(key.name);
             return;
         }
         switch (key.code) {
@@ -124,7 +123,7 @@ struct EditModel {
             if (line.empty()) {
                 state = LineEditor::State::endOfInput;
             } else {
-                cursorKey(KeyDecoder::kDelete);
+                namedKey(KeyName::deleteKey);
             }
             return;
         case 0x15:
@@ -158,21 +157,21 @@ struct EditModel {
         }
     }
 
-    void cursorKey(int code)
+    void namedKey(KeyName name)
     {
-        if (code == KeyDecoder::kLeft && cursor > 0) {
+        if (name == KeyName::left && cursor > 0) {
             --cursor;
-        } else if (code == KeyDecoder::kRight && cursor < line.size()) {
+        } else if (name == KeyName::right && cursor < line.size()) {
             ++cursor;
-        } else if (code == KeyDecoder::kHome) {
+        } else if (name == KeyName::home) {
             cursor = 0;
-        } else if (code == KeyDecoder::kEnd) {
+        } else if (name == KeyName::end) {
             cursor = line.size();
-        } else if (code == KeyDecoder::kDelete && cursor < line.size()) {
+        } else if (name == KeyName::deleteKey && cursor < line.size()) {
             line.erase(line.begin() + static_cast<std::ptrdiff_t>(cursor));
-        } else if (code == KeyDecoder::kUp && historyPosition > 0) {
+        } else if (name == KeyName::up && historyPosition > 0) {
             recall(historyPosition - 1);
-        } else if (code == KeyDecoder::kDown && historyPosition < history.size()) {
+        } else if (name == KeyName::down && historyPosition < history.size()) {
             recall(historyPosition + 1);
         }
     }

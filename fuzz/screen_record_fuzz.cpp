@@ -1,7 +1,8 @@
-// Fuzzes the screen record: the input is a script of clears, colours and texts (byte % 4 picks
-// the step; a text takes its length and then its bytes from what follows, a long text repeats
-// them). After every step the record is checked against a plain model that keeps all the text
-// since the last clear, without a limit, and works the cursor's column out from it anew.
+// Fuzzes the screen record: the input is a script of clears, colours, texts and widths (byte % 5
+// picks the step; a text takes its length and then its bytes from what follows, a long text
+// repeats them; a width takes the next byte). After every step the record is checked against a
+// plain model that keeps all the text since the last clear, without a limit, and works the
+// cursor's column and the rows' starts out from it anew.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,10 @@ struct Model {
     std::string text;  // since the last clear, bells left out
     std::vector<std::pair<std::size_t, std::string>> colours;  // every change, with where it came
     std::string colourBefore;  // in force at the last clear
+    int width = 80;            // the terminal's
+    // No width came after the text outgrew what the record keeps whole, so every cut it made
+    // counted rows of this width.
+    bool widthSteady = true;
 
     // The colour in force at position at of text.
     std::string colourAt(std::size_t at) const
@@ -44,22 +49,27 @@ struct Model {
         return colour;
     }
 
-    // The column after all of text: characters after the last CR or LF, where escape sequences
-    // (ESC then one byte, or ESC [ up to a final byte) take none and tabs stop every 8.
-    int column() const
+    // Where the cursor stands before each byte of text and after the last: the column, counting
+    // characters after the last CR or LF, where escape sequences (ESC then one byte, or ESC [ up
+    // to a final byte) take none and tabs stop every 8; and whether it is inside such a sequence.
+    struct Place {
+        int column = 0;
+        bool inEscape = false;
+    };
+    std::vector<Place> places() const
     {
+        std::vector<Place> places(text.size() + 1);
+        enum { plain, afterEscape, inSequence } state = plain;
         int column = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
+            places[i] = {column, state != plain};
             const auto byte = static_cast<unsigned char>(text[i]);
-            if (byte == 0x1b) {
-                if (i + 1 < text.size() && text[i + 1] == '[') {
-                    i += 2;
-                    while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7e)) {
-                        ++i;
-                    }
-                } else {
-                    ++i;
-                }
+            if (state == afterEscape) {
+                state = byte == '[' ? inSequence : plain;
+            } else if (state == inSequence) {
+                state = byte >= 0x40 && byte <= 0x7e ? plain : inSequence;
+            } else if (byte == 0x1b) {
+                state = afterEscape;
             } else if (byte == '\n' || byte == '\r') {
                 column = 0;
             } else if (byte == '\b') {
@@ -70,7 +80,18 @@ struct Model {
                 ++column;
             }
         }
-        return column;
+        places.back() = {column, state != plain};
+        return places;
+    }
+
+    int column() const { return places().back().column; }
+
+    // Whether the record may keep the text from position at: a character's start outside any
+    // escape sequence, at the start of a row of its line on the terminal.
+    bool rowStart(const std::vector<Place>& places, std::size_t at) const
+    {
+        return (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && !places[at].inEscape &&
+               places[at].column % width == 0;
     }
 
     // What a repaint of the text from position from shows, in its colours.
@@ -99,24 +120,35 @@ void checkAgainst(const ScreenRecord& record, const Model& model)
         return;
     }
     // A long text from some point on: at least its newest kLimit bytes, at most twice that. Only
-    // the points whose repaint would have the same size are compared whole.
+    // the points whose repaint would have the same size are compared whole. The point is the
+    // start of a row of its line, unless none of those came before it in that range (the
+    // record found none where it cut, so it kept from a character's start).
+    const std::vector<Model::Place> places = model.places();
     bool matched = false;
+    bool kept = false;
+    bool rowStartSeen = false;
     std::size_t later = 0;  // the first colour change after from
     std::size_t colourBytesAfter = 0;
     for (const auto& change : model.colours) {
         colourBytesAfter += change.second.size();
     }
     for (std::size_t from = model.text.size() - 2 * ScreenRecord::kLimit;
-         from + ScreenRecord::kLimit <= model.text.size() && !matched; ++from) {
+         from + ScreenRecord::kLimit <= model.text.size() && !kept; ++from) {
+        const bool atRowStart = model.rowStart(places, from);
+        rowStartSeen = rowStartSeen || atRowStart;
         while (later < model.colours.size() && model.colours[later].first <= from) {
             colourBytesAfter -= model.colours[later].second.size();
             ++later;
         }
         const std::string& colour = later == 0 ? model.colourBefore : model.colours[later - 1].second;
         const std::size_t size = colour.size() + model.text.size() - from + colourBytesAfter;
-        matched = size == repaint.size() && repaint == model.repaintFrom(from);
+        if (size == repaint.size() && repaint == model.repaintFrom(from)) {
+            matched = true;
+            kept = !model.widthSteady || atRowStart || !rowStartSeen;
+        }
     }
     check(matched, "a long text is repainted from a point among its newest bytes, in the colour there");
+    check(kept, "a long text is kept from the start of a row of its line");
 }
 
 }  // namespace
@@ -127,12 +159,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Model model;
     std::size_t at = 0;
     while (at < size) {
-        const int step = data[at++] % 4;
+        const int step = data[at++] % 5;
         if (step == 0) {
             record.clear();
             model.colourBefore = model.colourAt(model.text.size());
             model.colours.clear();
             model.text.clear();
+            model.widthSteady = true;
+        } else if (step == 4) {
+            const int width = at < size ? data[at++] % 160 + 1 : 80;
+            record.setWidth(width);
+            model.width = width;
+            if (model.text.size() > 2 * ScreenRecord::kLimit) {
+                model.widthSteady = false;
+            }
         } else if (step == 1) {
             const char* colour = kColours[at < size ? data[at++] % 4 : 0];
             record.setColour(colour);

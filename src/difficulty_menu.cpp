@@ -2,6 +2,7 @@
 #include <string>
 
 #include "procedures.h"
+#include "screen_shapes.h"
 #include "screens.h"
 
 namespace kestro {
@@ -62,13 +63,7 @@ void difficultyMenu(MainState& state, Language language)
     if (texts.clearsFirst) {
         console().clearScreen();
     }
-    console().writeLine();
-    for (const char* line : texts.lines) {
-        console().writeLine(line);
-    }
-    console().write("               ");
-    state.choice2 = static_cast<signed char>(console().readKey());
-    console().clearScreen();
+    state.choice2 = readMenuKey(texts.lines, "               ");
     switch (state.choice2) {
     case '1':
         playGame(state, language, Level::easy);
@@ -83,9 +78,7 @@ void difficultyMenu(MainState& state, Language language)
         break;
     default:
         console().bell();
-        console().write(texts.noSuchOption);
-        console().pause(3000);
-        console().clearScreen();
+        showForAWhile(texts.noSuchOption, 3000);
         break;
     }
 }

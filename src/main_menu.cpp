@@ -1,4 +1,5 @@
 #include "procedures.h"
+#include "screen_shapes.h"
 #include "screens.h"
 
 namespace kestro {
@@ -35,13 +36,7 @@ void poczatek(MainState& state)
 {
     state.hOut = console().outputHandle();
     console().setAttribute(state.hOut, kMenuColour);
-    console().writeLine();
-    for (const char* line : mainMenuLines()) {
-        console().writeLine(line);
-    }
-    console().write("              ");
-    state.choice1 = static_cast<signed char>(console().readKey());
-    console().clearScreen();
+    state.choice1 = readMenuKey(mainMenuLines(), "              ");
     switch (state.choice1) {
     case '1':
         difficultyMenu(state, Language::polish);
@@ -79,9 +74,7 @@ void aboutScreen()
 
 void invalidKeyMessage()
 {
-    console().write("Nie ma takiej opcji w menu | There is no such option in the menu");
-    console().pause(3000);
-    console().clearScreen();
+    showForAWhile("Nie ma takiej opcji w menu | There is no such option in the menu", 3000);
 }
 
 }  // namespace kestro

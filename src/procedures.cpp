@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "screen_shapes.h"
 
 namespace kestro {
 
@@ -36,11 +37,7 @@ void showcat()
         R"(                        | | | |    | | | |    )",
         R"(                        |_| |_|    |_| |_|    )",
     };
-    for (const char* line : kCat) {
-        console().writeLine(line);
-    }
-    console().pause(5000);
-    console().clearScreen();
+    showLinesForAWhile(kCat, 5000);
 }
 
 void inf()
@@ -87,16 +84,12 @@ void bomb()
         console().pause(1000);
         console().writeLine(std::to_string(count));
     }
-    console().writeLine("BOOM!!!");
-    console().pause(4000);
-    console().clearScreen();
+    showForAWhile("BOOM!!!\n", 4000);
 }
 
 void greet()
 {
-    console().writeLine("greetings from creator of the program KESTRO :)");
-    console().pause(4000);
-    console().clearScreen();
+    showForAWhile("greetings from creator of the program KESTRO :)\n", 4000);
 }
 
 }  // namespace kestro

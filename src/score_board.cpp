@@ -3,6 +3,7 @@
 #include <string>
 
 #include "score_file.h"
+#include "screen_shapes.h"
 #include "screens.h"
 
 namespace kestro {
@@ -23,17 +24,14 @@ void hintScreen(MainState& state)
     console().readChar();
     console().readChar();
     console().clearScreen();
-    console().write(" 1menu=#, #menu=" + std::to_string(kAccessDigit) +
-                    ", wait...  and enter comands: inf, showacat, bomb, pozdrowienia");
-    console().pause(8000);
-    console().clearScreen();
+    showForAWhile(" 1menu=#, #menu=" + std::to_string(kAccessDigit) +
+                      ", wait...  and enter comands: inf, showacat, bomb, pozdrowienia",
+                  8000);
 }
 
 void showNotFound()
 {
-    console().write(" Program nie odnalazl pliku lub brak wynikow|Program doesn't find file or no results");
-    console().pause(1100);
-    console().clearScreen();
+    showForAWhile(" Program nie odnalazl pliku lub brak wynikow|Program doesn't find file or no results", 1100);
 }
 
 void showBoard(const score_file::Lines& lines)
@@ -69,9 +67,7 @@ void answer(MainState& state)
         score_file::remove();
         console().clearScreen();
     } else {
-        console().writeLine("Nie ma takiej opcji w menu|There is no such options in menu;");
-        console().pause(2000);
-        console().clearScreen();
+        showForAWhile("Nie ma takiej opcji w menu|There is no such options in menu;\n", 2000);
     }
 }
 

@@ -26,7 +26,7 @@ const View kTerminal{"\r\n",
                      "\x1b[H\x1b[2J",
                      {"\x1b[0;94m", "\x1b[0;91m", "\x1b[0;35m", "\x1b[0;93m"},
                      true,
-                     "\x1b[?1049h",
+                     "\x1b[?1049h\x1b[H",
                      "\x1b[0m\x1b[?1049l"};
 // The scripted console shows typed lines as markers of their own, so it leaves the echo out.
 const View kTranscript{"\n", "{bell}", "{clear}", {"{attr 9}", "{attr 12}", "{attr 5}", "{attr 14}"}, false, "", ""};

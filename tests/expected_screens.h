@@ -107,8 +107,8 @@ inline const std::string kGreeting = "greetings from creator of the program KEST
 inline const std::string kEchoStart = "\x15";
 inline const std::string kEchoEnd = "\x16";
 
-// Marks of the game's own screen on a terminal: entered when the program starts, and left, with
-// the colours reset, when it ends.
+// Marks of the game's own screen on a terminal: entered, with the cursor at the top left, when the
+// program starts, and left, with the colours reset, when it ends.
 inline const std::string kOwnScreen = "\x17";
 inline const std::string kUserScreen = "\x18";
 

@@ -1,6 +1,8 @@
 #include "console/key_decoder.h"
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,27 +10,71 @@
 #include "case_names.h"
 
 namespace kestro::io {
+
+bool operator==(const KeyPress& a, const KeyPress& b)
+{
+    return a.name == b.name && a.text == b.text && a.code == b.code;
+}
+
+void PrintTo(const KeyPress& key, std::ostream* out)
+{
+    static const char* const kNames[] = {"character", "up", "down", "left", "right", "home", "end", "pageUp",
+                                         "pageDown", "insert", "delete", "F1", "F2", "F3", "F4", "F5", "F6",
+                                         "F7", "F8", "F9", "F10", "F11", "F12", "unnamed"};
+    *out << kNames[static_cast<int>(key.name)];
+    if (key.name == KeyName::character) {
+        *out << " " << ::testing::PrintToString(key.text);
+    }
+    if (key.name != KeyName::character || key.code != static_cast<unsigned char>(key.text[0])) {
+        *out << " code " << key.code;
+    }
+}
+
 namespace {
 
+using Presses = std::vector<KeyPress>;
+
 // Feeds the bytes of one burst, then says that nothing more came.
-std::vector<int> decode(const std::string& bytes)
+Presses decode(const std::string& bytes)
 {
     KeyDecoder decoder;
-    std::vector<int> keys;
+    Presses presses;
     for (const char byte : bytes) {
         decoder.feed(static_cast<unsigned char>(byte));
     }
     decoder.finish();
-    while (const auto key = decoder.nextKey()) {
-        keys.push_back(*key);
+    while (auto press = decoder.nextPress()) {
+        presses.push_back(std::move(*press));
     }
-    return keys;
+    return presses;
+}
+
+// A key typed as text: its bytes, its first byte its code.
+KeyPress typed(std::string text)
+{
+    const auto code = static_cast<unsigned char>(text[0]);
+    return {KeyName::character, std::move(text), code};
+}
+
+KeyPress typed(char byte)
+{
+    return typed(std::string(1, byte));
+}
+
+KeyPress named(KeyName name)
+{
+    return {name, {}, 0};
+}
+
+KeyPress unnamed(char finalByte)
+{
+    return {KeyName::unnamed, {}, finalByte};
 }
 
 struct Case {
     const char* name;
     std::string bytes;
-    std::vector<int> keys;
+    Presses presses;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -38,67 +84,73 @@ void PrintTo(const Case& c, std::ostream* out)
 
 class KeyDecoding : public ::testing::TestWithParam<Case> {};
 
-TEST_P(KeyDecoding, GivesConsoleCodes)
+TEST_P(KeyDecoding, GivesKeyPresses)
 {
-    EXPECT_EQ(decode(GetParam().bytes), GetParam().keys);
+    EXPECT_EQ(decode(GetParam().bytes), GetParam().presses);
 }
 
-constexpr int kCursor = KeyDecoder::kCursorPrefix;
-constexpr int kFunction = KeyDecoder::kFunctionPrefix;
-
 const Case kCases[] = {
-    {"PlainKey", "1", {'1'}},
-    {"SeveralPlainKeys", "2#", {'2', '#'}},
-    {"Enter", "\n", {'\n'}},
-    {"Nul", std::string(1, '\0'), {0}},
-    {"HighByte", "\xe9", {0xe9}},
-    {"EscapeAlone", "\x1b", {27}},
-    {"EscapeThenKey", "\x1b" "1", {27, '1'}},
-    {"TwoEscapes", "\x1b\x1b", {27, 27}},
-    {"EscapeBracketAlone", "\x1b[", {27, '['}},
-    {"Up", "\x1b[A", {kCursor, 72}},
-    {"Down", "\x1b[B", {kCursor, 80}},
-    {"Right", "\x1b[C", {kCursor, 77}},
-    {"Left", "\x1b[D", {kCursor, 75}},
-    {"UpApplicationMode", "\x1bOA", {kCursor, 72}},
-    {"HomeAndEnd", "\x1b[H\x1b[F", {kCursor, 71, kCursor, 79}},
-    {"Delete", "\x1b[3~", {kCursor, 83}},
-    {"PageDown", "\x1b[6~", {kCursor, 81}},
-    {"F1", "\x1bOP", {kFunction, 59}},
-    {"F5", "\x1b[15~", {kFunction, 63}},
-    {"F10", "\x1b[21~", {kFunction, 68}},
-    {"F12", "\x1b[24~", {kCursor, 134}},
-    {"CtrlUp", "\x1b[1;5A", {kCursor, 72}},
-    {"UnknownSequenceIsStillTwoCodes", "\x1b[Z", {kCursor, 'Z'}},
-    {"ArrowThenKey", "\x1b[A1", {kCursor, 72, '1'}},
-    {"BrokenSequence", "\x1b[1\n", {27, '[', '1', '\n'}},
-    {"LinuxConsoleF1", "\x1b[[A", {kFunction, 59}},
-    {"LinuxConsoleF5", "\x1b[[E", {kFunction, 63}},
-    {"LinuxConsolePrefixBroken", "\x1b[[1", {27, '[', '[', '1'}},
-    {"NumberBeyondIntIsNoKey", "\x1b[4294967298~", {kCursor, '~'}},
-    {"NumberJustBeyondIntIsNoKey", "\x1b[2147483650~", {kCursor, '~'}},
-    {"PolishLetterIsOneKey", "\xc4\x85", {0xc4}},
-    {"DotlessIDoesNotPassForDigitOne", "\xc4\xb1", {0xc4}},
-    {"ThreeByteCharacter", "\xe2\x82\xac", {0xe2}},
-    {"FourByteCharacter", "\xf0\x9f\x98\x80", {0xf0}},
-    {"CharacterThenKey", "\xc5\x82" "1", {0xc5, '1'}},
-    {"CutCharacterGivesItsBytes", "\xe2\x82", {0xe2, 0x82}},
-    {"CharacterBrokenByAKey", "\xc4" "1", {0xc4, '1'}},
-    {"CharacterBrokenByAnArrow", "\xc4\x1b[A", {0xc4, kCursor, 72}},
-    {"LoneContinuationByte", "\x85", {0x85}},
-    {"OverlongForm", "\xc0\x80", {0xc0, 0x80}},
-    {"OverlongThreeByteForm", "\xe0\x80\x80", {0xe0, 0x80, 0x80}},
-    {"Surrogate", "\xed\xa0\x80", {0xed, 0xa0, 0x80}},
-    {"BeyondTheLastCodePoint", "\xf4\x90\x80\x80", {0xf4, 0x90, 0x80, 0x80}},
-    {"ByteThatLeadsNothing", "\xf5\x80", {0xf5, 0x80}},
-    {"EscapeThenCharacter", "\x1b\xc4\x85", {27, 0xc4}},
-    {"SequenceBrokenByCharacter", "\x1b[\xc4\x85", {27, '[', 0xc4}},
+    {"PlainKey", "1", {typed('1')}},
+    {"SeveralPlainKeys", "2#", {typed('2'), typed('#')}},
+    {"Enter", "\n", {typed('\n')}},
+    {"Nul", std::string(1, '\0'), {typed(std::string(1, '\0'))}},
+    {"HighByte", "\xe9", {typed('\xe9')}},
+    {"EscapeAlone", "\x1b", {typed('\x1b')}},
+    {"EscapeThenKey", "\x1b" "1", {typed('\x1b'), typed('1')}},
+    {"TwoEscapes", "\x1b\x1b", {typed('\x1b'), typed('\x1b')}},
+    {"EscapeBracketAlone", "\x1b[", {typed('\x1b'), typed('[')}},
+    {"Up", "\x1b[A", {named(KeyName::up)}},
+    {"Down", "\x1b[B", {named(KeyName::down)}},
+    {"Right", "\x1b[C", {named(KeyName::right)}},
+    {"Left", "\x1b[D", {named(KeyName::left)}},
+    {"UpApplicationMode", "\x1bOA", {named(KeyName::up)}},
+    {"HomeAndEnd", "\x1b[H\x1b[F", {named(KeyName::home), named(KeyName::end)}},
+    {"HomeAndEndLinuxConsole", "\x1b[1~\x1b[4~", {named(KeyName::home), named(KeyName::end)}},
+    {"HomeAndEndRxvt", "\x1b[7~\x1b[8~", {named(KeyName::home), named(KeyName::end)}},
+    {"InsertAndDelete", "\x1b[2~\x1b[3~", {named(KeyName::insert), named(KeyName::deleteKey)}},
+    {"PageUpAndDown", "\x1b[5~\x1b[6~", {named(KeyName::pageUp), named(KeyName::pageDown)}},
+    {"F1ToF4", "\x1bOP\x1bOQ\x1bOR\x1bOS",
+     {named(KeyName::f1), named(KeyName::f2), named(KeyName::f3), named(KeyName::f4)}},
+    {"F1ToF4Rxvt", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+     {named(KeyName::f1), named(KeyName::f2), named(KeyName::f3), named(KeyName::f4)}},
+    {"F5ToF12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+     {named(KeyName::f5), named(KeyName::f6), named(KeyName::f7), named(KeyName::f8), named(KeyName::f9),
+      named(KeyName::f10), named(KeyName::f11), named(KeyName::f12)}},
+    {"ShiftF1", "\x1b[1;2P", {named(KeyName::f1)}},
+    {"CtrlUp", "\x1b[1;5A", {named(KeyName::up)}},
+    {"UnknownSequenceIsStillOneKey", "\x1b[Z", {unnamed('Z')}},
+    {"UnknownNumberIsStillOneKey", "\x1b[16~", {unnamed('~')}},
+    {"EachPressWithItsBytes", "a\xc5\x82\x1b[3~\xff",
+     {typed('a'), typed("\xc5\x82"), named(KeyName::deleteKey), typed('\xff')}},
+    {"ArrowThenKey", "\x1b[A1", {named(KeyName::up), typed('1')}},
+    {"BrokenSequence", "\x1b[1\n", {typed('\x1b'), typed('['), typed('1'), typed('\n')}},
+    {"LinuxConsoleF1", "\x1b[[A", {named(KeyName::f1)}},
+    {"LinuxConsoleF5", "\x1b[[E", {named(KeyName::f5)}},
+    {"LinuxConsoleUnknown", "\x1b[[F", {unnamed('F')}},
+    {"LinuxConsolePrefixBroken", "\x1b[[1", {typed('\x1b'), typed('['), typed('['), typed('1')}},
+    {"NumberBeyondIntIsNoKey", "\x1b[4294967298~", {unnamed('~')}},
+    {"NumberJustBeyondIntIsNoKey", "\x1b[2147483650~", {unnamed('~')}},
+    {"PolishLetterIsOneKey", "\xc4\x85", {typed("\xc4\x85")}},
+    {"DotlessIDoesNotPassForDigitOne", "\xc4\xb1", {typed("\xc4\xb1")}},
+    {"ThreeByteCharacter", "\xe2\x82\xac", {typed("\xe2\x82\xac")}},
+    {"FourByteCharacter", "\xf0\x9f\x98\x80", {typed("\xf0\x9f\x98\x80")}},
+    {"CharacterThenKey", "\xc5\x82" "1", {typed("\xc5\x82"), typed('1')}},
+    {"CutCharacterGivesItsBytes", "\xe2\x82", {typed('\xe2'), typed('\x82')}},
+    {"CharacterBrokenByAKey", "\xc4" "1", {typed('\xc4'), typed('1')}},
+    {"CharacterBrokenByAnArrow", "\xc4\x1b[A", {typed('\xc4'), named(KeyName::up)}},
+    {"LoneContinuationByte", "\x85", {typed('\x85')}},
+    {"OverlongForm", "\xc0\x80", {typed('\xc0'), typed('\x80')}},
+    {"OverlongThreeByteForm", "\xe0\x80\x80", {typed('\xe0'), typed('\x80'), typed('\x80')}},
+    {"Surrogate", "\xed\xa0\x80", {typed('\xed'), typed('\xa0'), typed('\x80')}},
+    {"BeyondTheLastCodePoint", "\xf4\x90\x80\x80", {typed('\xf4'), typed('\x90'), typed('\x80'), typed('\x80')}},
+    {"ByteThatLeadsNothing", "\xf5\x80", {typed('\xf5'), typed('\x80')}},
+    {"EscapeThenCharacter", "\x1b\xc4\x85", {typed('\x1b'), typed("\xc4\x85")}},
+    {"SequenceBrokenByCharacter", "\x1b[\xc4\x85", {typed('\x1b'), typed('['), typed("\xc4\x85")}},
     {"OverlongSequenceIsCut", "\x1b[" + std::string(30, '1') + "~", [] {
-         std::vector<int> keys{27, '['};
-         keys.insert(keys.end(), 14, '1');
-         keys.insert(keys.end(), 16, '1');
-         keys.push_back('~');
-         return keys;
+         Presses presses{typed('\x1b'), typed('[')};
+         presses.insert(presses.end(), 30, typed('1'));
+         presses.push_back(typed('~'));
+         return presses;
      }()},
 };
 
@@ -106,57 +158,33 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, ::testing::ValuesIn(kCases),
                          kestro::testing::CaseName());
 
 // The menus keep a key as a signed char and compare it with ASCII keys. Every character from
-// U+0080 up is typed in one stream: each must give one key, negative as a signed char.
+// U+0080 up is typed in one stream: each must give one key, whose code is negative as a signed
+// char.
 TEST(KeyDecoder, NoCharacterPassesForAnAsciiKey)
 {
-    std::string typed;
+    std::string typedText;
     std::size_t characters = 0;
     for (char32_t point = 0x80; point <= 0x10ffff; ++point) {
         if (point >= 0xd800 && point <= 0xdfff) {
             continue;
         }
         if (point < 0x800) {
-            typed += {static_cast<char>(0xc0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3f))};
+            typedText += {static_cast<char>(0xc0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3f))};
         } else if (point < 0x10000) {
-            typed += {static_cast<char>(0xe0 | (point >> 12)), static_cast<char>(0x80 | ((point >> 6) & 0x3f)),
-                      static_cast<char>(0x80 | (point & 0x3f))};
+            typedText += {static_cast<char>(0xe0 | (point >> 12)), static_cast<char>(0x80 | ((point >> 6) & 0x3f)),
+                          static_cast<char>(0x80 | (point & 0x3f))};
         } else {
-            typed += {static_cast<char>(0xf0 | (point >> 18)), static_cast<char>(0x80 | ((point >> 12) & 0x3f)),
-                      static_cast<char>(0x80 | ((point >> 6) & 0x3f)), static_cast<char>(0x80 | (point & 0x3f))};
+            typedText += {static_cast<char>(0xf0 | (point >> 18)), static_cast<char>(0x80 | ((point >> 12) & 0x3f)),
+                          static_cast<char>(0x80 | ((point >> 6) & 0x3f)), static_cast<char>(0x80 | (point & 0x3f))};
         }
         ++characters;
     }
-    const std::vector<int> keys = decode(typed);
-    ASSERT_EQ(keys.size(), characters);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        ASSERT_LT(static_cast<signed char>(keys[i]), 0) << "character " << i;
+    const Presses presses = decode(typedText);
+    ASSERT_EQ(presses.size(), characters);
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        ASSERT_EQ(presses[i].name, KeyName::character) << "character " << i;
+        ASSERT_LT(static_cast<signed char>(presses[i].code), 0) << "character " << i;
     }
-}
-
-TEST(KeyDecoder, GivesTheBytesOfEachPress)
-{
-    KeyDecoder decoder;
-    for (const char byte : std::string("a\xc5\x82\x1b[3~\xff")) {
-        decoder.feed(static_cast<unsigned char>(byte));
-    }
-    decoder.finish();
-    const auto letter = decoder.nextPress();
-    ASSERT_TRUE(letter);
-    EXPECT_EQ(letter->prefix, std::nullopt);
-    EXPECT_EQ(letter->text, "a");
-    const auto polish = decoder.nextPress();
-    ASSERT_TRUE(polish);
-    EXPECT_EQ(polish->code, 0xc5);
-    EXPECT_EQ(polish->text, "\xc5\x82");
-    const auto del = decoder.nextPress();
-    ASSERT_TRUE(del);
-    EXPECT_EQ(del->prefix, kCursor);
-    EXPECT_EQ(del->code, 83);
-    EXPECT_EQ(del->text, "");
-    const auto invalid = decoder.nextPress();
-    ASSERT_TRUE(invalid);
-    EXPECT_EQ(invalid->text, "\xff");
-    EXPECT_FALSE(decoder.nextPress());
 }
 
 TEST(KeyDecoder, WaitsForTheRestOfACharacter)
@@ -165,11 +193,11 @@ TEST(KeyDecoder, WaitsForTheRestOfACharacter)
     decoder.feed(0xe2);
     decoder.feed(0x82);
     EXPECT_TRUE(decoder.awaitingMore());
-    EXPECT_EQ(decoder.nextKey(), std::nullopt);
+    EXPECT_FALSE(decoder.nextPress());
     decoder.feed(0xac);
     EXPECT_FALSE(decoder.awaitingMore());
-    EXPECT_EQ(decoder.nextKey(), 0xe2);
-    EXPECT_EQ(decoder.nextKey(), std::nullopt);
+    EXPECT_EQ(decoder.nextPress(), typed("\xe2\x82\xac"));
+    EXPECT_FALSE(decoder.nextPress());
 }
 
 TEST(KeyDecoder, WaitsForTheRestOfASequence)
@@ -177,14 +205,13 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence)
     KeyDecoder decoder;
     decoder.feed(0x1b);
     EXPECT_TRUE(decoder.awaitingMore());
-    EXPECT_EQ(decoder.nextKey(), std::nullopt);
+    EXPECT_FALSE(decoder.nextPress());
     decoder.feed('[');
     EXPECT_TRUE(decoder.awaitingMore());
     decoder.feed('A');
     EXPECT_FALSE(decoder.awaitingMore());
-    EXPECT_EQ(decoder.nextKey(), kCursor);
-    EXPECT_EQ(decoder.nextKey(), 72);
-    EXPECT_EQ(decoder.nextKey(), std::nullopt);
+    EXPECT_EQ(decoder.nextPress(), named(KeyName::up));
+    EXPECT_FALSE(decoder.nextPress());
 }
 
 }  // namespace

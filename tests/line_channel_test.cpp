@@ -126,6 +126,13 @@ const Case kCases[] = {
     {"LoneCrStays", "a\rb\n", {{Read::line, std::string("a\rb")}}},
     {"CrBeforeCrLf", "x\r\r\ny\n", {{Read::line, std::string("x\r")}, {Read::line, std::string("y")}}},
     {"CrAtTheEnd", "7\r", {{Read::number, 7}, {Read::character, ch('\r')}, {Read::character, kEnd}}},
+    // A lone CR is a blank to the number and word reads, as the C library's whitespace is.
+    {"LoneCrBetweenNumberAndWord", "7\rinf\n",
+     {{Read::number, 7}, {Read::word, std::string("inf")}, {Read::character, kLineEnd}}},
+    {"LoneCrsBeforeANumber", "\r\r12\n", {{Read::number, 12}, {Read::character, kLineEnd}}},
+    {"LoneCrEndsAWord", "bomb\rx\n",
+     {{Read::word, std::string("bomb")}, {Read::character, ch('\r')}, {Read::word, std::string("x")}}},
+    {"LoneCrBetweenTwoNumbers", "3\r4\n", {{Read::number, 3}, {Read::number, 4}, {Read::character, kLineEnd}}},
     {"NulIsNotABlank", std::string("\0 7\n", 4), {{Read::number, 0}, {Read::number, kEnd}}},
 };
 

@@ -376,3 +376,49 @@ TEST(LineEditor, AMegabyteLineOnTheScreen)
 
 }  // namespace
 }  // namespace kestro::io
+
+namespace kestro::io {
+namespace {
+
+// A finished line as its echo shows it, which is not always the bytes typed: what the screen
+// record keeps of it for the repaint after a stop.
+struct ShownCase {
+    const char* name;
+    std::vector<std::string> bursts;
+    std::string shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<ShownCase> kShownCases = {
+    {"PlainText", {"nick" + kEnter}, "nick"},
+    {"UtfEight", {"Zo\xc5\xbc" + kEnter}, "Zo\xc5\xbc"},
+    // The 8-bit CSI and bytes that are never UTF-8, each shown as one '?'.
+    {"RawControlBytes", {"ab\x9b" "2Jcd\xff\xfe" "ef" + kEnter}, "ab?2Jcd??ef"},
+    // A character cut short by the gap is two bytes of their own, each one '?', even where
+    // deleting what lay between them puts them side by side as valid UTF-8.
+    {"BytesThatMeetAfterAnEdit", {"\xc3", "x\xa9", kLeft + kBackspace + kEnter}, "??"},
+    {"EditedAway", {"abc\x9b", kBackspace + kLeft + kLeft + kBackspace + kEnter}, "bc"},
+    {"Empty", {kEnter}, ""},
+};
+
+struct ShownLine : ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownLine, IsWhatTheEchoLeftOnTheScreen)
+{
+    Terminal terminal(40);
+    terminal.prompt(">");
+    terminal.type(GetParam().bursts);
+    ASSERT_EQ(terminal.editor.state(), kFinished);
+    const std::string shown = terminal.editor.shownLine();
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_EQ(terminal.screen.row(0), ">" + shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShownLine, ::testing::ValuesIn(kShownCases), kestro::testing::CaseName());
+
+}  // namespace
+}  // namespace kestro::io

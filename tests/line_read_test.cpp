@@ -1,6 +1,5 @@
 #include "console/line_read.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -9,69 +8,14 @@
 #include "case_names.h"
 #include "console/backend.h"
 #include "console/key_decoder.h"
+#include "scripted_typing.h"
 #include "typed_keys.h"
 
 namespace kestro::io {
 namespace {
 
 using namespace kestro::testing::keys;
-
-// Typing as a backend sees it: each burst arrives at once, a wait gives the next one, and an
-// empty burst is a silence longer than the escape-sequence gap.
-class ScriptedTyping final : public TypedInput {
-public:
-    explicit ScriptedTyping(const std::vector<std::string>& bursts) : bursts_(bursts.begin(), bursts.end()) {}
-
-    int takeTypedByte() override
-    {
-        if (arrived_.empty()) {
-            return kNoByteYet;
-        }
-        const auto byte = static_cast<unsigned char>(arrived_.front());
-        arrived_.erase(0, 1);
-        return byte;
-    }
-
-    int waitForTypedByte(int timeoutMs) override
-    {
-        EXPECT_TRUE(arrived_.empty()) << "waited with bytes typed ahead";
-        waits.push_back(timeoutMs);
-        if (bursts_.empty()) {
-            return kEndOfInput;
-        }
-        arrived_ = bursts_.front();
-        bursts_.pop_front();
-        if (arrived_.empty()) {
-            EXPECT_GE(timeoutMs, 0) << "a silence came while waiting for ever";
-            return kNoByteYet;
-        }
-        return takeTypedByte();
-    }
-
-    void showEcho(const std::string& echo) override
-    {
-        if (!echo.empty()) {
-            ++echoesShown;
-        }
-    }
-
-    // What the line read left for the next read.
-    std::string untaken() const
-    {
-        std::string left = arrived_;
-        for (const std::string& burst : bursts_) {
-            left += burst;
-        }
-        return left;
-    }
-
-    std::vector<int> waits;
-    int echoesShown = 0;
-
-private:
-    std::string arrived_;
-    std::deque<std::string> bursts_;
-};
+using kestro::testing::ScriptedTyping;
 
 constexpr int kForever = -1;
 constexpr int kGap = KeyDecoder::kSequenceGapMs;
@@ -113,6 +57,7 @@ TEST_P(LineRead, FeedsTheEditorAndShowsEachBurst)
     EXPECT_EQ(editor.takeLine(), c.line);
     EXPECT_EQ(typing.untaken(), c.untaken);
     EXPECT_EQ(typing.waits, c.waits);
+    EXPECT_EQ(typing.waitsWithBytesTypedAhead, 0) << "waited with bytes typed ahead";
     EXPECT_EQ(typing.echoesShown, c.echoesShown);
 }
 

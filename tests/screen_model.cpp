@@ -159,6 +159,13 @@ void ScreenModel::resize(int width)
     wrapPending_ = false;
 }
 
+void ScreenModel::moveTo(int row, int column)
+{
+    row_ = std::clamp(row, 0, height_ - 1);
+    column_ = std::clamp(column, 0, width_ - 1);
+    wrapPending_ = false;
+}
+
 std::string ScreenModel::row(int row) const
 {
     if (row < 0 || static_cast<std::size_t>(row) >= cells_.size()) {

@@ -24,6 +24,8 @@ public:
     // As xterm does: the rows keep their place, cut at the new width or widened with blanks; the
     // cursor stays in its row and is kept inside it.
     void resize(int width);
+    // The cursor put in a row and column (from 0) of the screen, as ESC [ row ; column H puts it.
+    void moveTo(int row, int column);
 
     // The rows down to the last one with text or the cursor, each without its trailing blanks.
     std::vector<std::string> rows() const;

@@ -128,8 +128,10 @@ constexpr std::size_t kLimit = ScreenRecord::kLimit;
 const std::vector<LongTextCase> kLongTexts = {
     // 3-byte characters: the newest kLimit bytes begin inside one.
     {"CutInsideACharacter", repeated("\xe2\x82\xac", 2 * kLimit + 1), "\xe2\x82\xac"},
-    // The only line end is just where the newest kLimit bytes begin.
-    {"LineEndAtTheCut", std::string(kLimit + 2, 'x') + "\n" + std::string(kLimit - 1, 'y'), "\ny"},
+    // The only line end is just where the newest kLimit bytes begin: they start inside the row
+    // of 80 columns that ends the line of x, so that row is kept whole.
+    {"LineEndAtTheCut", std::string(kLimit + 2, 'x') + "\n" + std::string(kLimit - 1, 'y'),
+     std::string((kLimit + 2) % 80, 'x') + "\ny"},
 };
 
 struct LongText : ::testing::TestWithParam<LongTextCase> {};
@@ -147,6 +149,116 @@ TEST_P(LongText, KeepsTheNewestBytesFromACharacterStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LongText, ::testing::ValuesIn(kLongTexts), kestro::testing::CaseName());
+
+// A line longer than the limit (a pasted guess of 200 001 digits) is cut at the start of one of
+// its rows on the terminal, so that the repaint puts every character in the row and column it
+// had. Columns count characters (escape sequences none) from the line's start, even where the
+// line began before an earlier cut; the width is the terminal's when the cut is made.
+struct LongLineCase {
+    std::string name;
+    std::vector<std::pair<int, std::string>> pieces;  // each written with the width before it
+    std::size_t keptFrom;  // where in all that was written the kept text starts
+};
+
+void PrintTo(const LongLineCase& longLine, std::ostream* out)
+{
+    *out << longLine.name;
+}
+
+std::string digits(std::size_t count)
+{
+    return repeated("0123456789", count).substr(0, count);
+}
+
+// The same text in pieces of the given size.
+std::vector<std::pair<int, std::string>> inPieces(int width, const std::string& text, std::size_t size)
+{
+    std::vector<std::pair<int, std::string>> pieces;
+    for (std::size_t at = 0; at < text.size(); at += size) {
+        pieces.emplace_back(width, text.substr(at, size));
+    }
+    return pieces;
+}
+
+// The newest kLimit bytes of text start at text.size() - kLimit; the row they start in begins at
+// the last multiple of width columns from lineStart before it (one byte a column).
+std::size_t rowStartBefore(std::size_t size, std::size_t lineStart, std::size_t width)
+{
+    const std::size_t newest = size - kLimit;
+    return lineStart + (newest - lineStart) / width * width;
+}
+
+const std::string kGuessLine = "guess:\n" + digits(200001);
+const std::string kPromptAndGuess = "Your guess: " + digits(200001);
+const std::string kEuros = repeated("\xe2\x82\xac", 3 * 100000);
+const std::string kBoldEvery4 = repeated("ab\x1b[1mcd", 8 * 30000);
+
+std::vector<std::pair<int, std::string>> widthChanged()
+{
+    std::vector<std::pair<int, std::string>> pieces = inPieces(80, digits(150000), 4096);
+    const auto more = inPieces(97, digits(150000), 4096);
+    pieces.insert(pieces.end(), more.begin(), more.end());
+    return pieces;
+}
+
+const std::vector<LongLineCase> kLongLines = {
+    {"ALineOfItsOwn", {{80, kGuessLine}}, rowStartBefore(kGuessLine.size(), 7, 80)},
+    {"AfterAPromptWithoutLineEnd", {{80, kPromptAndGuess}}, rowStartBefore(kPromptAndGuess.size(), 0, 80)},
+    {"OfAnyWidth", {{37, kPromptAndGuess}}, rowStartBefore(kPromptAndGuess.size(), 0, 37)},
+    {"OneColumnWide", {{1, kPromptAndGuess}}, kPromptAndGuess.size() - kLimit},
+    // Characters of three bytes: 80 of them a row.
+    {"UtfEight", {{80, kEuros}}, (kEuros.size() - kLimit) / 240 * 240},
+    // Eight bytes, four columns: the rows of 80 columns start every 160 bytes.
+    {"EscapeSequencesInTheLine", {{80, kBoldEvery4}}, (kBoldEvery4.size() - kLimit) / 160 * 160},
+    // Cut again and again: the phase is the line's, not that of the last cut.
+    {"WrittenInPieces", inPieces(80, kPromptAndGuess, 999), 0},
+    {"WrittenInPiecesAfterALineEnd", inPieces(80, kGuessLine, 4093), 0},
+    // The cut after the resize counts rows of the new width from the line's start.
+    {"WidthChangedBetweenCuts", widthChanged(), 0},
+};
+
+// The columns the text up to at takes from its last line start: one a character, none for an
+// escape sequence (ESC [ up to its final byte).
+std::size_t columnsBefore(const std::string& text, std::size_t at)
+{
+    const std::size_t lineEnd = text.rfind('\n', at == 0 ? 0 : at - 1);
+    std::size_t columns = 0;
+    for (std::size_t i = lineEnd == std::string::npos || at == 0 ? 0 : lineEnd + 1; i < at; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0x1b) {
+            for (i += 2; i < at && !(text[i] >= 0x40 && text[i] <= 0x7e); ++i) {
+            }
+        } else if ((byte & 0xc0) != 0x80) {
+            ++columns;
+        }
+    }
+    return columns;
+}
+
+struct LongLine : ::testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLine, IsCutAtTheStartOfARow)
+{
+    ScreenRecord record;
+    std::string all;
+    for (const auto& [width, piece] : GetParam().pieces) {
+        record.setWidth(width);
+        record.write(piece);
+        all += piece;
+    }
+    const std::string kept = record.repaint();
+    ASSERT_GE(kept.size(), kLimit);
+    ASSERT_LE(kept.size(), 2 * kLimit);
+    const std::size_t from = all.size() - kept.size();
+    EXPECT_EQ(all.compare(from, std::string::npos, kept), 0);
+    EXPECT_EQ(columnsBefore(all, from) % static_cast<std::size_t>(GetParam().pieces.back().first), 0U)
+        << "kept from column " << columnsBefore(all, from);
+    if (GetParam().keptFrom != 0) {
+        EXPECT_EQ(from, GetParam().keptFrom);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongLine, ::testing::ValuesIn(kLongLines), kestro::testing::CaseName());
 
 }  // namespace
 }  // namespace kestro::io

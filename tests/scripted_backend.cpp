@@ -46,20 +46,20 @@ void ScriptedBackend::clearScreen()
     transcript_ += "{clear}";
 }
 
-int ScriptedBackend::readKeyByte()
+std::optional<io::KeyPress> ScriptedBackend::readKey()
+{
+    return typed_.readKey();
+}
+
+int ScriptedBackend::waitForTypedByte(int timeoutMs)
 {
     if (keyPosition_ == keys_.size()) {
-        return io::kEndOfInput;
+        // The script is over: for good, or for the moment an escape sequence may take.
+        return timeoutMs < 0 ? io::kEndOfInput : io::kNoByteYet;
     }
     const char key = keys_[keyPosition_++];
     transcript_ += "{key " + visible(std::string_view(&key, 1)) + "}";
     return static_cast<unsigned char>(key);
-}
-
-int ScriptedBackend::readKeyByteSoon()
-{
-    // Bytes scripted together arrive together, like an escape sequence from a terminal.
-    return keyPosition_ == keys_.size() ? io::kNoByteYet : readKeyByte();
 }
 
 int ScriptedBackend::readLineByte()

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/line_read.h"
+#include "console/typed_reader.h"
 
 namespace kestro::testing {
 
@@ -15,7 +17,7 @@ struct ProcessEnded {
 // once, and everything the program does is kept in one transcript, with markers for what is
 // not text: {attr 9}, {clear}, {bell}, {pause 3000}, {key 1} for a key byte read,
 // {type 50} for a line handed to the program, {exit 0}.
-class ScriptedBackend final : public io::Backend {
+class ScriptedBackend final : public io::Backend, private io::TypedInput {
 public:
     ScriptedBackend(std::string keys, std::string lines, long long startSeconds = 1'000'000'000);
 
@@ -30,14 +32,20 @@ public:
     // Whether the scripted terminal reads UTF-8, as the POSIX terminal does (the default), or
     // bytes in a code page, as the Windows console does.
     void setReadsUtf8(bool readsUtf8) { readsUtf8_ = readsUtf8; }
-    int readKeyByte() override;
-    int readKeyByteSoon() override;
+    // Keys are decoded from the key script as a terminal's are: bytes scripted together arrive
+    // together, like an escape sequence from a terminal.
+    std::optional<io::KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;
     long long nowSeconds() override;
     [[noreturn]] void endProcess(int status) override;
 
 private:
+    int takeTypedByte() override { return io::kNoByteYet; }
+    int waitForTypedByte(int timeoutMs) override;
+    void showEcho(const std::string& /*echo*/) override {}
+
+    io::TypedReader typed_{*this};
     std::string keys_;
     std::size_t keyPosition_ = 0;
     std::string lines_;

@@ -15,8 +15,9 @@ std::string sgrForAttribute(int attribute);
 
 // The terminal's own screen for full-screen programs (xterm's alternate screen, DEC private mode
 // 1049, which the Linux console, tmux, screen and xterm.js also know): entered with the cursor
-// saved, left back to the user's screen and cursor as they were.
-inline constexpr std::string_view kEnterOwnScreen = "\x1b[?1049h";
+// saved and then put at the top left (the terminal leaves it on the row it was on, the bottom
+// one of a full screen), left back to the user's screen and cursor as they were.
+inline constexpr std::string_view kEnterOwnScreen = "\x1b[?1049h\x1b[H";
 inline constexpr std::string_view kLeaveOwnScreen = "\x1b[?1049l";
 // A clear: the cursor home, then the screen erased (never the scrollback, ESC [ 3 J).
 inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";

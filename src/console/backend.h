@@ -1,12 +1,21 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
+
+#include "console/key_decoder.h"
 
 namespace kestro::io {
 
 // What a byte read gives back instead of a byte.
 inline constexpr int kEndOfInput = -1;  // the input is closed or drained
 inline constexpr int kNoByteYet = -2;   // nothing followed within a moment
+
+// A backend that gathers its output (the terminal's, the page's) holds it until the program next
+// waits (a read, a pause, the end) or this much has gathered, so a screen or a long run of lines
+// takes a few writes instead of one per line.
+inline constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 
 // What a platform provides to the console: raw output, raw input, time and the end of the
 // process. The console builds the screens' operations on top of it.
@@ -26,10 +35,9 @@ public:
     // for a console that shows bytes in its code page.
     virtual bool readsUtf8() const = 0;
 
-    // One byte of a key press: not echoed, no Enter needed, typed lines left alone.
-    virtual int readKeyByte() = 0;
-    // The next byte of the same key press (an escape sequence), or kNoByteYet if none follows.
-    virtual int readKeyByteSoon() = 0;
+    // One key press: not echoed, no Enter needed, typed lines left alone; nullopt at the end of
+    // input.
+    virtual std::optional<KeyPress> readKey() = 0;
     // The next byte of typed line input, which arrives a whole line at a time.
     virtual int readLineByte() = 0;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/harmless_text.h"
+#include "console/pc_keys.h"
 
 namespace kestro::io {
 
@@ -63,19 +64,21 @@ int Console::readKey()
 {
     // Keys and lines may come down one byte stream: the key is what follows the line in hand.
     lines_.holdRestOfLine();
-    for (;;) {
-        if (const auto key = keys_.nextKey()) {
-            return *key;
-        }
-        const int byte = keys_.awaitingMore() ? backend_.readKeyByteSoon() : backend_.readKeyByte();
-        if (byte >= 0) {
-            keys_.feed(static_cast<unsigned char>(byte));
-        } else if (keys_.awaitingMore()) {
-            keys_.finish();
-        } else {
-            endOfInput();
-        }
+    if (secondCode_) {
+        const int code = *secondCode_;
+        secondCode_.reset();
+        return code;
     }
+    const std::optional<KeyPress> key = backend_.readKey();
+    if (!key) {
+        endOfInput();
+    }
+    if (key->name == KeyName::character) {
+        return key->code;
+    }
+    const PcKeyCodes codes = pcKeyCodes(*key);
+    secondCode_ = codes.scanCode;
+    return codes.prefix;
 }
 
 int Console::readNumber()

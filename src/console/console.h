@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/key_decoder.h"
 #include "console/line_channel.h"
 
 namespace kestro::io {
@@ -30,7 +30,9 @@ public:
     OutputHandle outputHandle();
     void setAttribute(OutputHandle handle, int attribute);
 
-    // Key channel: one key code, as KeyDecoder reports it.
+    // Key channel: one key code. A character is its first byte (a UTF-8 character's lead byte,
+    // negative as a signed char, so it never stands for an ASCII key); a key that is not text
+    // gives two codes, one per call, as the PC console reports it (see pc_keys.h).
     int readKey();
 
     // Line channel: see LineChannel.
@@ -49,7 +51,7 @@ private:
     [[noreturn]] void endOfInput();
 
     Backend& backend_;
-    KeyDecoder keys_;
+    std::optional<int> secondCode_;  // of a key that is not text, for the next key read
     LineChannel lines_;
     void (*endOfInputHandler_)() = nullptr;
 };

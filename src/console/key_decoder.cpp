@@ -4,67 +4,66 @@
 #include <climits>
 #include <utility>
 
+#include "console/text.h"
+
 namespace kestro::io {
 
 namespace {
 
-struct KeyCode {
-    int prefix;
-    int code;
-};
-
-constexpr int kCursor = KeyDecoder::kCursorPrefix;
-constexpr int kFunction = KeyDecoder::kFunctionPrefix;
-
 // Sequences ending in a letter: ESC [ A, ESC O A, ESC [ 1 ; 5 A (a modifier) and the like.
 struct LetterKey {
     char letter;
-    KeyCode key;
+    KeyName name;
 };
 constexpr std::array<LetterKey, 10> kLetterKeys{{
-    {'A', {kCursor, KeyDecoder::kUp}},      // up: VT100 and every ANSI terminal (ESC O A in cursor key mode)
-    {'B', {kCursor, KeyDecoder::kDown}},    // down: likewise
-    {'C', {kCursor, KeyDecoder::kRight}},   // right: likewise
-    {'D', {kCursor, KeyDecoder::kLeft}},    // left: likewise
-    {'H', {kCursor, KeyDecoder::kHome}},    // home: xterm and its kin (VTE, konsole, xterm.js, kitty)
-    {'F', {kCursor, KeyDecoder::kEnd}},     // end: likewise
-    {'P', {kFunction, 59}},                 // F1: VT100 PF1 as xterm sends it (ESC O P; ESC [ 1 ; 2 P)
-    {'Q', {kFunction, 60}},                 // F2: likewise
-    {'R', {kFunction, 61}},                 // F3: likewise
-    {'S', {kFunction, 62}},                 // F4: likewise
+    {'A', KeyName::up},     // VT100 and every ANSI terminal (ESC O A in cursor key mode)
+    {'B', KeyName::down},   // likewise
+    {'C', KeyName::right},  // likewise
+    {'D', KeyName::left},   // likewise
+    {'H', KeyName::home},   // xterm and its kin (VTE, konsole, xterm.js, kitty)
+    {'F', KeyName::end},    // likewise
+    {'P', KeyName::f1},     // VT100 PF1 as xterm sends it (ESC O P; ESC [ 1 ; 2 P)
+    {'Q', KeyName::f2},     // likewise
+    {'R', KeyName::f3},     // likewise
+    {'S', KeyName::f4},     // likewise
 }};
 
 // Sequences ending in '~', by their first number: ESC [ 3 ~ and the like.
 struct NumberedKey {
     int number;
-    KeyCode key;
+    KeyName name;
 };
 constexpr std::array<NumberedKey, 20> kNumberedKeys{{
-    {1, {kCursor, KeyDecoder::kHome}},      // home: Linux console, tmux, screen (VT220 Find)
-    {2, {kCursor, KeyDecoder::kInsert}},    // insert: VT220 and every terminal after it
-    {3, {kCursor, KeyDecoder::kDelete}},    // delete: likewise
-    {4, {kCursor, KeyDecoder::kEnd}},       // end: Linux console, tmux, screen (VT220 Select)
-    {5, {kCursor, KeyDecoder::kPageUp}},    // page up: VT220 and every terminal after it
-    {6, {kCursor, KeyDecoder::kPageDown}},  // page down: likewise
-    {7, {kCursor, KeyDecoder::kHome}},      // home: rxvt
-    {8, {kCursor, KeyDecoder::kEnd}},       // end: rxvt
-    {11, {kFunction, 59}},                  // F1: rxvt, xterm in its VT220 keyboard mode
-    {12, {kFunction, 60}},                  // F2: likewise
-    {13, {kFunction, 61}},                  // F3: likewise
-    {14, {kFunction, 62}},                  // F4: likewise
-    {15, {kFunction, 63}},                  // F5: VT220, xterm, rxvt, Linux console
-    {17, {kFunction, 64}},                  // F6: likewise
-    {18, {kFunction, 65}},                  // F7: likewise
-    {19, {kFunction, 66}},                  // F8: likewise
-    {20, {kFunction, 67}},                  // F9: likewise
-    {21, {kFunction, 68}},                  // F10: likewise
-    {23, {kCursor, 133}},                   // F11: likewise
-    {24, {kCursor, 134}},                   // F12: likewise
+    {1, KeyName::home},       // Linux console, tmux, screen (VT220 Find)
+    {2, KeyName::insert},     // VT220 and every terminal after it
+    {3, KeyName::deleteKey},  // likewise
+    {4, KeyName::end},        // Linux console, tmux, screen (VT220 Select)
+    {5, KeyName::pageUp},     // VT220 and every terminal after it
+    {6, KeyName::pageDown},   // likewise
+    {7, KeyName::home},       // rxvt
+    {8, KeyName::end},        // rxvt
+    {11, KeyName::f1},        // rxvt, xterm in its VT220 keyboard mode
+    {12, KeyName::f2},        // likewise
+    {13, KeyName::f3},        // likewise
+    {14, KeyName::f4},        // likewise
+    {15, KeyName::f5},        // VT220, xterm, rxvt, Linux console
+    {17, KeyName::f6},        // likewise
+    {18, KeyName::f7},        // likewise
+    {19, KeyName::f8},        // likewise
+    {20, KeyName::f9},        // likewise
+    {21, KeyName::f10},       // likewise
+    {23, KeyName::f11},       // likewise
+    {24, KeyName::f12},       // likewise
 }};
 
 // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
-constexpr char kLinuxFunctionKeys[] = "ABCDE";
-constexpr int kFirstFunctionCode = 59;
+constexpr std::array<LetterKey, 5> kLinuxFunctionKeys{{
+    {'A', KeyName::f1},
+    {'B', KeyName::f2},
+    {'C', KeyName::f3},
+    {'D', KeyName::f4},
+    {'E', KeyName::f5},
+}};
 
 // A sequence longer than any key's is cut short rather than held forever.
 constexpr std::size_t kLongestSequence = 16;
@@ -79,57 +78,12 @@ bool isParameterByte(unsigned char byte)
     return byte >= 0x20 && byte <= 0x3f;
 }
 
-bool isDigit(char byte)
-{
-    return byte >= '0' && byte <= '9';
-}
-
-// How many continuation bytes a UTF-8 lead byte announces; 0 for a byte that leads no character.
-std::size_t continuationCount(unsigned char lead)
-{
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        return 1;
-    }
-    if (lead >= 0xe0 && lead <= 0xef) {
-        return 2;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4) {
-        return 3;
-    }
-    return 0;
-}
-
-// Whether byte can follow the bytes of a UTF-8 character begun in held. The second byte's range
-// after some leads is narrower, so that no character is encoded overlong, as a surrogate or
-// above U+10FFFF.
-bool continuesCharacter(const std::string& held, unsigned char byte)
-{
-    if (byte < 0x80 || byte > 0xbf) {
-        return false;
-    }
-    if (held.size() > 1) {
-        return true;
-    }
-    switch (static_cast<unsigned char>(held[0])) {
-    case 0xe0:
-        return byte >= 0xa0;
-    case 0xed:
-        return byte <= 0x9f;
-    case 0xf0:
-        return byte >= 0x90;
-    case 0xf4:
-        return byte <= 0x8f;
-    default:
-        return true;
-    }
-}
-
 // The first number of a sequence such as ESC [ 15 ; 2 ~. One too big for an int stops at
 // INT_MAX, which is no key's number.
 int firstNumber(const std::string& sequence)
 {
     long long number = 0;
-    for (std::size_t i = 2; i < sequence.size() && isDigit(sequence[i]); ++i) {
+    for (std::size_t i = 2; i < sequence.size() && text::isDigit(static_cast<unsigned char>(sequence[i])); ++i) {
         number = number * 10 + (sequence[i] - '0');
         if (number > INT_MAX) {
             number = INT_MAX;
@@ -138,30 +92,30 @@ int firstNumber(const std::string& sequence)
     return static_cast<int>(number);
 }
 
-KeyCode lookUp(const std::string& sequence, char finalByte)
+KeyPress lookUp(const std::string& sequence, char finalByte)
 {
     if (sequence == "\x1b[[") {
-        for (int i = 0; kLinuxFunctionKeys[i] != '\0'; ++i) {
-            if (kLinuxFunctionKeys[i] == finalByte) {
-                return {kFunction, kFirstFunctionCode + i};
+        for (const auto& entry : kLinuxFunctionKeys) {
+            if (entry.letter == finalByte) {
+                return {entry.name, {}, 0};
             }
         }
     } else if (finalByte == '~') {
         const int number = firstNumber(sequence);
         for (const auto& entry : kNumberedKeys) {
             if (entry.number == number) {
-                return entry.key;
+                return {entry.name, {}, 0};
             }
         }
     } else {
         for (const auto& entry : kLetterKeys) {
             if (entry.letter == finalByte) {
-                return entry.key;
+                return {entry.name, {}, 0};
             }
         }
     }
-    // A key this table does not know is still one key press: two codes, like the others.
-    return {kCursor, static_cast<unsigned char>(finalByte)};
+    // A key this table does not know is still one key press.
+    return {KeyName::unnamed, {}, static_cast<unsigned char>(finalByte)};
 }
 
 }  // namespace
@@ -169,7 +123,7 @@ KeyCode lookUp(const std::string& sequence, char finalByte)
 void KeyDecoder::feed(unsigned char byte)
 {
     if (held_.empty()) {
-        if (byte == kEscape || continuationCount(byte) > 0) {
+        if (byte == kEscape || text::sequenceLength(byte) > 1) {
             held_.push_back(static_cast<char>(byte));
         } else {
             emitPlain(byte);
@@ -214,29 +168,28 @@ void KeyDecoder::feedSequence(unsigned char byte)
 
 void KeyDecoder::feedCharacter(unsigned char byte)
 {
-    if (!continuesCharacter(held_, byte)) {
+    if (!text::continuesCharacter(held_, byte)) {
         finish();
         feed(byte);
         return;
     }
     held_.push_back(static_cast<char>(byte));
     const auto lead = static_cast<unsigned char>(held_[0]);
-    if (held_.size() == 1 + continuationCount(lead)) {
-        presses_.push_back({std::nullopt, lead, held_});
+    if (held_.size() == text::sequenceLength(lead)) {
+        presses_.push_back({KeyName::character, held_, lead});
         held_.clear();
     }
 }
 
 void KeyDecoder::emitSequence(char finalByte)
 {
-    const KeyCode key = lookUp(held_, finalByte);
-    presses_.push_back({key.prefix, key.code, {}});
+    presses_.push_back(lookUp(held_, finalByte));
     held_.clear();
 }
 
 void KeyDecoder::emitPlain(unsigned char byte)
 {
-    presses_.push_back({std::nullopt, byte, std::string(1, static_cast<char>(byte))});
+    presses_.push_back({KeyName::character, std::string(1, static_cast<char>(byte)), byte});
 }
 
 void KeyDecoder::finish()
@@ -245,22 +198,6 @@ void KeyDecoder::finish()
         emitPlain(static_cast<unsigned char>(byte));
     }
     held_.clear();
-}
-
-std::optional<int> KeyDecoder::nextKey()
-{
-    if (presses_.empty()) {
-        return std::nullopt;
-    }
-    KeyPress& front = presses_.front();
-    if (front.prefix) {
-        const int prefix = *front.prefix;
-        front.prefix.reset();
-        return prefix;
-    }
-    const int code = front.code;
-    presses_.pop_front();
-    return code;
 }
 
 std::optional<KeyPress> KeyDecoder::nextPress()

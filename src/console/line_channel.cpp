@@ -3,6 +3,8 @@
 #include <climits>
 #include <utility>
 
+#include "console/text.h"
+
 namespace kestro::io {
 
 namespace {
@@ -10,11 +12,6 @@ namespace {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // A buffer that held a long rest of a line gives its memory back once that is used up.
@@ -105,14 +102,14 @@ std::optional<int> LineChannel::readNumber()
         ++position_;
     }
     auto c = peek();
-    if (!c || !isDigit(*c)) {
+    if (!c || !text::isDigit(static_cast<unsigned char>(*c))) {
         dropRestOfLine();
         return 0;
     }
     // The magnitude stops growing one past INT_MAX, which is enough to tell either limit.
     constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    for (; c && isDigit(*c); c = peek()) {
+    for (; c && text::isDigit(static_cast<unsigned char>(*c)); c = peek()) {
         magnitude = magnitude * 10 + (*c - '0');
         if (magnitude > kLimit) {
             magnitude = kLimit;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/text.h"
+
 namespace kestro::io {
 
 namespace {
@@ -21,10 +23,10 @@ constexpr int kFirstPrintable = 32;
 constexpr char kEraseToEndOfScreen[] = "\x1b[J";
 
 // U+0080 to U+009F are controls, which some terminals act on: they are not text.
-bool isControlCharacter(const std::string& text)
+bool isC1Control(const std::string& typed)
 {
-    return text.size() == 2 && static_cast<unsigned char>(text[0]) == 0xc2 &&
-           static_cast<unsigned char>(text[1]) < 0xa0;
+    const auto character = text::decode(typed);
+    return character && text::isC1Control(character->codePoint);
 }
 
 std::uint32_t pack(const std::string& text)
@@ -109,47 +111,45 @@ void LineEditor::pressWaitingKeys()
 
 void LineEditor::press(const KeyPress& key)
 {
-    if (key.prefix) {
-        if (*key.prefix == KeyDecoder::kCursorPrefix) {
-            pressCursorKey(key.code);
-        }
+    if (key.name != KeyName::character) {
+        pressNamedKey(key.name);
     } else if (key.code < kFirstPrintable || key.code == kDel) {
         pressControl(key.code);
-    } else if (!isControlCharacter(key.text)) {
+    } else if (!isC1Control(key.text)) {
         line_.insert(line_.begin() + static_cast<std::ptrdiff_t>(cursor_), pack(key.text));
         markDirty(cursor_);
         ++cursor_;
     }
 }
 
-void LineEditor::pressCursorKey(int code)
+void LineEditor::pressNamedKey(KeyName key)
 {
-    switch (code) {
-    case KeyDecoder::kLeft:
+    switch (key) {
+    case KeyName::left:
         if (cursor_ > 0) {
             --cursor_;
         }
         break;
-    case KeyDecoder::kRight:
+    case KeyName::right:
         if (cursor_ < line_.size()) {
             ++cursor_;
         }
         break;
-    case KeyDecoder::kHome:
+    case KeyName::home:
         cursor_ = 0;
         break;
-    case KeyDecoder::kEnd:
+    case KeyName::end:
         cursor_ = line_.size();
         break;
-    case KeyDecoder::kDelete:
+    case KeyName::deleteKey:
         erase(cursor_, cursor_ + 1);
         break;
-    case KeyDecoder::kUp:
+    case KeyName::up:
         if (historyPosition_ > 0) {
             recall(historyPosition_ - 1);
         }
         break;
-    case KeyDecoder::kDown:
+    case KeyName::down:
         if (historyPosition_ < history_.size()) {
             recall(historyPosition_ + 1);
         }
@@ -173,17 +173,17 @@ void LineEditor::pressControl(int code)
         }
         break;
     case kCtrlA:
-        pressCursorKey(KeyDecoder::kHome);
+        pressNamedKey(KeyName::home);
         break;
     case kCtrlE:
-        pressCursorKey(KeyDecoder::kEnd);
+        pressNamedKey(KeyName::end);
         break;
     case kCtrlD:
         if (line_.empty()) {
             render();
             state_ = State::endOfInput;
         } else {
-            pressCursorKey(KeyDecoder::kDelete);
+            pressNamedKey(KeyName::deleteKey);
         }
         break;
     case kCtrlU:
@@ -278,6 +278,16 @@ std::string LineEditor::takeLine()
     }
     line.push_back('\n');
     return line;
+}
+
+std::string LineEditor::shownLine() const
+{
+    std::string shown;
+    shown.reserve(line_.size());
+    for (const Character character : line_) {
+        appendShown(shown, character);
+    }
+    return shown;
 }
 
 std::string LineEditor::takeEcho()

@@ -62,6 +62,8 @@ public:
     // to the line's end and a line end (none when the line ends in the last column: the cursor
     // already stands at the start of the next row).
     std::string takeLine();
+    // Once finished, until the next begin(): the line as its echo shows it, without the line end.
+    std::string shownLine() const;
 
     // The bytes to write to the terminal to show what happened since the last call.
     std::string takeEcho();
@@ -80,7 +82,7 @@ private:
 
     void pressWaitingKeys();
     void press(const KeyPress& key);
-    void pressCursorKey(int code);
+    void pressNamedKey(KeyName key);
     void pressControl(int code);
     void erase(std::size_t from, std::size_t to);
     void recall(std::size_t position);

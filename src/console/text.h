@@ -35,6 +35,34 @@ constexpr std::size_t sequenceLength(unsigned char lead)
     return 0;
 }
 
+// The most bytes one UTF-8 character takes.
+inline constexpr std::size_t kLongestCharacter = 4;
+
+// Whether next can follow the bytes of a UTF-8 character begun in begun (its lead byte and the
+// continuation bytes so far) with the character still valid. After some leads the second byte's
+// range is narrower, so that no character is encoded overlong, as a surrogate or past U+10FFFF.
+constexpr bool continuesCharacter(std::string_view begun, unsigned char next)
+{
+    if (!isContinuation(next) || begun.empty() || begun.size() >= sequenceLength(static_cast<unsigned char>(begun[0]))) {
+        return false;
+    }
+    if (begun.size() > 1) {
+        return true;
+    }
+    switch (static_cast<unsigned char>(begun[0])) {
+    case 0xE0:
+        return next >= 0xA0;
+    case 0xED:
+        return next <= 0x9F;
+    case 0xF0:
+        return next >= 0x90;
+    case 0xF4:
+        return next <= 0x8F;
+    default:
+        return true;
+    }
+}
+
 // The valid UTF-8 character at the start of some bytes.
 struct Character {
     char32_t codePoint = 0;

@@ -5,4 +5,6 @@
 
 namespace kestro::io {
 using PlatformBackend = TerminalBackend;
+// Where --help sends the user for the manual.
+inline constexpr const char* kManual = "man 6 kestro";
 }

@@ -2,20 +2,36 @@
 
 #include <algorithm>
 
+#include "console/text.h"
+
 namespace kestro::io {
 
 namespace {
 
 constexpr char kEscapeByte = '\x1b';
 constexpr int kTabStop = 8;
-constexpr int kLongestCharacter = 4;  // bytes of one UTF-8 character
-
-bool isContinuationByte(unsigned char byte)
-{
-    return (byte & 0xc0) == 0x80;
-}
 
 }  // namespace
+
+void ScreenRecord::Cursor::advance(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (escape == Escape::started) {
+        escape = c == '[' ? Escape::sequence : Escape::none;
+    } else if (escape == Escape::sequence) {
+        escape = byte >= 0x40 && byte <= 0x7e ? Escape::none : Escape::sequence;
+    } else if (c == kEscapeByte) {
+        escape = Escape::started;
+    } else if (c == '\n' || c == '\r') {
+        column = 0;
+    } else if (c == '\b') {
+        column = std::max(0, column - 1);
+    } else if (c == '\t') {
+        column = (column / kTabStop + 1) * kTabStop;
+    } else if (byte >= 0x20 && byte != 0x7f && !text::isContinuation(byte)) {
+        ++column;
+    }
+}
 
 void ScreenRecord::clear()
 {
@@ -24,8 +40,8 @@ void ScreenRecord::clear()
     }
     colours_.clear();
     text_.clear();
-    column_ = 0;
-    escape_ = Escape::none;
+    start_ = Cursor{};
+    end_ = Cursor{};
 }
 
 void ScreenRecord::setColour(std::string_view sequence)
@@ -42,47 +58,57 @@ void ScreenRecord::setColour(std::string_view sequence)
 void ScreenRecord::write(std::string_view text)
 {
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
         if (c == '\a') {
             continue;
         }
         text_.push_back(c);
-        if (escape_ == Escape::started) {
-            escape_ = c == '[' ? Escape::sequence : Escape::none;
-        } else if (escape_ == Escape::sequence) {
-            escape_ = byte >= 0x40 && byte <= 0x7e ? Escape::none : Escape::sequence;
-        } else if (c == kEscapeByte) {
-            escape_ = Escape::started;
-        } else if (c == '\n' || c == '\r') {
-            column_ = 0;
-        } else if (c == '\b') {
-            column_ = std::max(0, column_ - 1);
-        } else if (c == '\t') {
-            column_ = (column_ / kTabStop + 1) * kTabStop;
-        } else if (byte >= 0x20 && byte != 0x7f && !isContinuationByte(byte)) {
-            ++column_;
-        }
+        end_.advance(c);
     }
     if (text_.size() > 2 * kLimit) {
         dropOldest();
     }
 }
 
+void ScreenRecord::setWidth(int columns)
+{
+    width_ = std::max(columns, 1);
+}
+
 void ScreenRecord::dropOldest()
 {
-    std::size_t cut = text_.size() - kLimit;
-    // Keep up to twice the limit to start at a line's start, else at least at a character's:
-    // back to the start of the character cut into (one is at most four bytes), so that at least
-    // the newest kLimit bytes stay.
-    const std::size_t lineEnd = text_.rfind('\n', cut - 1);  // a line that starts by cut
-    if (lineEnd != std::string::npos && lineEnd + 1 + 2 * kLimit >= text_.size()) {
-        cut = lineEnd + 1;
-    } else {
-        for (int back = 1; back < kLongestCharacter && isContinuationByte(static_cast<unsigned char>(text_[cut]));
-             ++back) {
-            --cut;
+    // The kept text starts at or before the newest kLimit bytes, and no earlier than the newest
+    // 2 * kLimit: at the latest line start there, else at the latest start of a row of the line
+    // cut into, else at the latest character's start. Each is looked for outside escape sequences.
+    const std::size_t oldest = text_.size() - 2 * kLimit;
+    const std::size_t newest = text_.size() - kLimit;
+    struct Candidate {
+        std::size_t at = std::string::npos;
+        Cursor cursor;
+    } lineStart, rowStart, characterStart;
+    Cursor cursor = start_;
+    for (std::size_t at = 0;; ++at) {
+        if (at >= oldest && !text::isContinuation(static_cast<unsigned char>(text_[at]))) {
+            characterStart = {at, cursor};
+            if (cursor.escape == Escape::none && cursor.column % width_ == 0) {
+                rowStart = {at, cursor};
+                if (text_[at - 1] == '\n' && cursor.column == 0) {
+                    lineStart = {at, cursor};
+                }
+            }
         }
+        if (at == newest) {
+            break;
+        }
+        cursor.advance(text_[at]);
     }
+    Candidate kept = lineStart.at != std::string::npos  ? lineStart
+                     : rowStart.at != std::string::npos ? rowStart
+                                                        : characterStart;
+    if (kept.at == std::string::npos) {
+        kept = {newest, cursor};  // no character starts there: the bytes are not UTF-8
+    }
+    const std::size_t cut = kept.at;
+    start_ = kept.cursor;
     auto firstKept = colours_.begin();
     while (firstKept != colours_.end() && firstKept->first <= cut) {
         startColour_ = firstKept->second;

@@ -10,18 +10,31 @@
 #include <unistd.h>
 
 #include "console/ansi_sequences.h"
-#include "console/key_decoder.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace kestro::io {
 
 namespace {
 
-// Output is held until the program next waits (a read, a pause, the end) or this much has
-// gathered, so a screen or a long run of lines takes a few writes instead of one per line.
-constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 // The width assumed of a terminal that does not tell its own.
 constexpr int kDefaultColumns = 80;
+
+// What standard output is sent besides the game's text. A terminal gets the game's own screen
+// with its clears and the repaint after a stop, and colours unless NO_COLOR is set to a non-empty
+// value (the convention users set to turn colours off); a file or a pipe gets the text alone.
+struct OutputFeatures {
+    bool ownScreen = false;
+    bool colours = false;
+};
+
+OutputFeatures outputFeatures()
+{
+    OutputFeatures features;
+    features.ownScreen = isatty(STDOUT_FILENO) != 0;
+    const char* noColour = std::getenv("NO_COLOR");
+    features.colours = features.ownScreen && (noColour == nullptr || noColour[0] == '\0');
+    return features;
+}
 
 bool nothingYet(int error)
 {
@@ -98,17 +111,23 @@ int millisecondsUntil(const struct timespec& deadline)
 
 }  // namespace
 
-TerminalBackend::TerminalBackend()
-    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0)
+TerminalBackend::TerminalBackend() : inputIsTerminal_(isatty(STDIN_FILENO) != 0)
 {
+    const OutputFeatures output = outputFeatures();
+    outputIsTerminal_ = output.ownScreen;
+    colours_ = output.colours;
     echoToOutput_ = inputIsTerminal_ && outputIsTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (inputIsTerminal_ && !echoToOutput_) {
         echoFd_ = openEchoTerminal(ownsEchoFd_);
     }
     std::string leaving;
+    if (colours_) {
+        leaving.append(kDefaultColours);
+    }
     if (outputIsTerminal_) {
-        leaving.append(kDefaultColours).append(kLeaveOwnScreen);
+        leaving.append(kLeaveOwnScreen);
         pending_.append(kEnterOwnScreen);
+        screen_.setWidth(outputColumns());
     }
     terminal_mode::takeOver(leaving);
 }
@@ -173,9 +192,11 @@ void TerminalBackend::takeSignals()
         terminal_mode::resume();
         showAgain();
     }
-    if (events.resized && editing_) {
-        editor_.resize(echoColumns());
-        showEcho(editor_.takeEcho());
+    if (events.resized) {
+        screen_.setWidth(outputColumns());
+    }
+    if (events.resized && typed_.editing()) {
+        typed_.resize(echoColumns());
     }
 }
 
@@ -184,10 +205,7 @@ void TerminalBackend::showAgain()
     if (outputIsTerminal_) {
         pending_.assign(kEnterOwnScreen).append(kClearScreen).append(screen_.repaint());
     }
-    if (editing_) {
-        editor_.redraw();
-        showEcho(editor_.takeEcho());
-    }
+    typed_.redraw();
 }
 
 void TerminalBackend::showEcho(const std::string& bytes)
@@ -212,6 +230,12 @@ int TerminalBackend::echoColumns() const
     return columns > 0 ? columns : kDefaultColumns;
 }
 
+int TerminalBackend::outputColumns() const
+{
+    const int columns = terminal_mode::columns(STDOUT_FILENO);
+    return columns > 0 ? columns : kDefaultColumns;
+}
+
 void TerminalBackend::bell()
 {
     write("\a");
@@ -219,7 +243,7 @@ void TerminalBackend::bell()
 
 void TerminalBackend::setAttribute(int attribute)
 {
-    if (!outputIsTerminal_) {
+    if (!colours_) {
         return;
     }
     const std::string sequence = sgrForAttribute(attribute);
@@ -287,14 +311,9 @@ int TerminalBackend::waitForTypedByte(int timeoutMs)
     return static_cast<unsigned char>(input_[inputStart_++]);
 }
 
-int TerminalBackend::readKeyByte()
+std::optional<KeyPress> TerminalBackend::readKey()
 {
-    return waitForTypedByte(-1);
-}
-
-int TerminalBackend::readKeyByteSoon()
-{
-    return waitForTypedByte(KeyDecoder::kSequenceGapMs);
+    return typed_.readKey();
 }
 
 int TerminalBackend::takeTypedByte()
@@ -305,18 +324,12 @@ int TerminalBackend::takeTypedByte()
 bool TerminalBackend::editLine()
 {
     const int columns = echoColumns();
-    editor_.begin(echoToOutput_ ? screen_.column() % columns : 0, columns);
-    editing_ = true;
-    const bool finished = editTypedLine(editor_, *this);
-    editing_ = false;
-    if (!finished) {
-        inputEnded_ = true;  // Ctrl-D on an empty line, or the terminal gone
+    if (!typed_.editLine(echoToOutput_ ? screen_.column() % columns : 0, columns)) {
         return false;
     }
-    line_ = editor_.takeLine();
-    lineTaken_ = 0;
     if (echoToOutput_) {
-        screen_.write(line_);  // the line as it now stands on the screen
+        // The line as it now stands on the screen, which is not always as typed.
+        screen_.write(typed_.shownLine() + '\n');
     }
     return true;
 }
@@ -326,10 +339,10 @@ int TerminalBackend::readLineByte()
     if (!inputIsTerminal_) {
         return waitForTypedByte(-1);
     }
-    if (lineTaken_ == line_.size() && !editLine()) {
+    if (!typed_.lineInHand() && !editLine()) {
         return kEndOfInput;
     }
-    return static_cast<unsigned char>(line_[lineTaken_++]);
+    return typed_.takeLineByte();
 }
 
 void TerminalBackend::pause(int milliseconds)

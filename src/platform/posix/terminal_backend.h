@@ -6,21 +6,21 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/line_editor.h"
 #include "console/line_read.h"
+#include "console/typed_reader.h"
 #include "platform/posix/screen_record.h"
 
 namespace kestro::io {
 
 // The console on a POSIX terminal, as full-screen terminal programs use it. When standard output
-// is a terminal the game runs on the terminal's own screen for such programs, in ANSI colours,
-// and leaves it with the colours reset on every way out; otherwise colours and clears write
-// nothing. When standard input is a terminal it stays in key mode for the whole run, so nothing
-// typed shows until a read takes it: a key read shows nothing, and a line read is edited by a
-// LineEditor that echoes to the terminal the keys come from. Both channels take their bytes from
-// one buffer, and a line read never takes what was typed after its line end. When standard
-// input is not a terminal, keys and lines are taken in turn from the one byte stream, so a piped
-// script plays like typing.
+// is a terminal the game runs on the terminal's own screen for such programs, in ANSI colours
+// (none where NO_COLOR is set), and leaves it with the colours reset on every way out; otherwise
+// colours and clears write nothing. When standard input is a terminal it stays in key mode for
+// the whole run, so nothing typed shows until a read takes it: a key read shows nothing, and a
+// line read is edited by a TypedReader's line editor, which echoes to the terminal the keys come
+// from. Both channels take their bytes from one buffer, and a line read never takes what was
+// typed after its line end. When standard input is not a terminal, keys and lines are taken in
+// turn from the one byte stream, so a piped script plays like typing.
 class TerminalBackend final : public Backend, private TypedInput {
 public:
     TerminalBackend();
@@ -31,8 +31,7 @@ public:
     void setAttribute(int attribute) override;
     void clearScreen() override;
     bool readsUtf8() const override { return true; }
-    int readKeyByte() override;
-    int readKeyByteSoon() override;
+    std::optional<KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;
     long long nowSeconds() override;
@@ -48,6 +47,7 @@ private:
     void send(std::string_view bytes);
     void sendPending();
     int echoColumns() const;
+    int outputColumns() const;
 
     // Waits for input for at most timeoutMs (forever if negative); false if none came in time.
     bool waitForInput(int timeoutMs);
@@ -57,11 +57,12 @@ private:
     int takeTypedByte() override;
     int waitForTypedByte(int timeoutMs) override;
     void showEcho(const std::string& bytes) override;
-    // Edits one line on the terminal into line_; false at the end of input.
+    // Edits one line on the terminal; false at the end of input.
     bool editLine();
 
     bool inputIsTerminal_;
-    bool outputIsTerminal_;
+    bool outputIsTerminal_ = false;  // the game's own screen, its clears and the repaint
+    bool colours_ = false;
     bool echoToOutput_ = false;  // standard input and output are the same terminal
     int echoFd_ = -1;            // else the terminal of standard input, opened for the echo
     bool ownsEchoFd_ = false;
@@ -74,10 +75,7 @@ private:
     std::size_t inputEnd_ = 0;
     bool inputEnded_ = false;
 
-    LineEditor editor_;
-    bool editing_ = false;
-    std::string line_;  // the finished line being handed to the line channel
-    std::size_t lineTaken_ = 0;
+    TypedReader typed_{*this};
 };
 
 }  // namespace kestro::io

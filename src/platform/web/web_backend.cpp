@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include "console/ansi_sequences.h"
-#include "console/key_decoder.h"
 #include "console/text.h"
 
 // The page (web/kestro-page.js) hands each run of the program an object `kestroPage` with the
@@ -53,9 +52,6 @@ EM_ASYNC_JS(void, kestro_end_run, (int status), {
 namespace kestro::io {
 
 namespace {
-
-// As on a POSIX terminal: output is held until the program waits or this much has gathered.
-constexpr std::size_t kOutputChunk = std::size_t{16} * 1024;
 
 int terminalDisplayWidth(char32_t codePoint)
 {
@@ -110,14 +106,9 @@ int WebBackend::waitForTypedByte(int timeoutMs)
     return kestro_wait_typed_byte(timeoutMs);
 }
 
-int WebBackend::readKeyByte()
+std::optional<KeyPress> WebBackend::readKey()
 {
-    return waitForTypedByte(-1);
-}
-
-int WebBackend::readKeyByteSoon()
-{
-    return waitForTypedByte(KeyDecoder::kSequenceGapMs);
+    return typed_.readKey();
 }
 
 int WebBackend::takeTypedByte()
@@ -130,26 +121,15 @@ void WebBackend::showEcho(const std::string& echo)
     write(echo);
 }
 
-bool WebBackend::editLine()
-{
-    flush();
-    editor_.begin(kestro_cursor_column(), kestro_columns());
-    if (!editTypedLine(editor_, *this)) {
-        return false;
-    }
-    line_ = editor_.takeLine();
-    lineRead_ = 0;
-    return true;
-}
-
 int WebBackend::readLineByte()
 {
-    while (lineRead_ == line_.size()) {
-        if (!editLine()) {
+    if (!typed_.lineInHand()) {
+        flush();  // the cursor's column is read from the terminal
+        if (!typed_.editLine(kestro_cursor_column(), kestro_columns())) {
             return kEndOfInput;
         }
     }
-    return static_cast<unsigned char>(line_[lineRead_++]);
+    return typed_.takeLineByte();
 }
 
 void WebBackend::pause(int milliseconds)

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "console/backend.h"
-#include "console/line_editor.h"
 #include "console/line_read.h"
+#include "console/typed_reader.h"
 
 namespace kestro::io {
 
 // The console on the web page's terminal (xterm.js), in the WebAssembly build. Output is the same
 // ANSI text a POSIX terminal gets; keys are the bytes the terminal sends for what is typed into
-// it; lines are edited by LineEditor, its echo shown on the terminal. Every wait (a read, a pause)
+// it; lines are edited by a TypedReader's line editor, its echo shown on the terminal. Every wait (a read, a pause)
 // suspends the program through Asyncify and gives the page back to the browser, so the page stays
 // responsive. The score file lives in the browser's storage (see score_file_lock.cpp).
 class WebBackend final : public Backend, private TypedInput {
@@ -23,8 +22,7 @@ public:
     void setAttribute(int attribute) override;
     void clearScreen() override;
     bool readsUtf8() const override { return true; }  // xterm.js takes its input as UTF-8
-    int readKeyByte() override;
-    int readKeyByteSoon() override;
+    std::optional<KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;
     long long nowSeconds() override;
@@ -39,13 +37,9 @@ private:
     int waitForTypedByte(int timeoutMs) override;
     // The line editor's echo.
     void showEcho(const std::string& echo) override;
-    // Edits one line with the line editor; false at the end of input.
-    bool editLine();
 
     std::string pending_;
-    LineEditor editor_;
-    std::string line_;  // the last finished line, handed out a byte at a time
-    std::size_t lineRead_ = 0;
+    TypedReader typed_{*this};
 };
 
 }  // namespace kestro::io

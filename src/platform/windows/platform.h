@@ -5,4 +5,6 @@
 
 namespace kestro::io {
 using PlatformBackend = WindowsBackend;
+// Where --help sends the user for the manual: the text file beside kestro.exe in the zip.
+inline constexpr const char* kManual = "kestro-manual.txt";
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <windows.h>
 
-#include "console/key_decoder.h"
+#include "console/pc_keys.h"
 
 namespace kestro::io {
 
@@ -135,22 +135,28 @@ bool WindowsBackend::inputArrivesWithin(int timeoutMs)
     }
 }
 
-int WindowsBackend::readKeyByte()
+std::optional<KeyPress> WindowsBackend::readKey()
 {
-    if (inputIsConsole_) {
-        // An arrow or function key comes as two calls: 0 or 224 first, then the key's code.
-        return _getch();
+    if (!inputIsConsole_) {
+        return piped_.readKey();
     }
-    return nextByte();
+    const int first = _getch();
+    if (first == kFunctionPrefix || first == kCursorPrefix) {
+        // An extended key: its scan code follows at once.
+        return pcKey(_getch());
+    }
+    const auto byte = static_cast<unsigned char>(first);
+    return KeyPress{KeyName::character, std::string(1, static_cast<char>(byte)), byte};
 }
 
-int WindowsBackend::readKeyByteSoon()
+int WindowsBackend::takeTypedByte()
 {
-    // The console sends no escape sequences; only piped input can hold one.
-    if (inputIsConsole_) {
-        return kNoByteYet;
-    }
-    if (start_ == end_ && !inputArrivesWithin(KeyDecoder::kSequenceGapMs)) {
+    return start_ < end_ ? nextByte() : kNoByteYet;
+}
+
+int WindowsBackend::waitForTypedByte(int timeoutMs)
+{
+    if (timeoutMs >= 0 && start_ == end_ && !inputArrivesWithin(timeoutMs)) {
         return kNoByteYet;
     }
     return nextByte();

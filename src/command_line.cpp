@@ -1,0 +1,43 @@
+#include "command_line.h"
+
+namespace kestro {
+
+std::string usageText(std::string_view manual)
+{
+    const std::string where(manual);
+    return "kestro - zgadnij liczbe | guess the number\n"
+           "\n"
+           "Gra w zgadywanie liczby, po polsku i po angielsku. Program nie przyjmuje\n"
+           "argumentow: jezyk i poziom wybiera sie w menu, jednym klawiszem.\n"
+           "Wygrane sa dopisywane do pliku score.txt w biezacym katalogu.\n"
+           "Instrukcja: " + where + "\n"
+           "\n"
+           "A number-guessing game in Polish and English. It takes no arguments:\n"
+           "the menus pick the language and the level, one key each.\n"
+           "Wins are appended to the file score.txt in the current directory.\n"
+           "Manual: " + where + "\n"
+           "\n"
+           "kestro --help, -h   ten tekst | this text\n"
+           "kestro --version    wersja | the version\n";
+}
+
+std::string versionText()
+{
+    return "kestro " KESTRO_VERSION "\n";
+}
+
+std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments,
+                                             std::string_view manual)
+{
+    for (const std::string_view argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            return usageText(manual);
+        }
+        if (argument == "--version") {
+            return versionText();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestro

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestro {
+
+// The game takes no arguments, but answers the two questions a new user asks of any command:
+// --help (or -h) prints a short usage text in both languages, --version the version. The first
+// of these among the arguments counts; any other argument is ignored and the game is played.
+
+// The text to print instead of playing, or nullopt to play. manual says where the manual is
+// read on this platform.
+std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments,
+                                             std::string_view manual);
+
+std::string usageText(std::string_view manual);
+std::string versionText();
+
+}  // namespace kestro

@@ -1,0 +1,97 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "case_names.h"
+#include "command_line.h"
+#include "expected_screens.h"
+#include "platform.h"
+#include "player.h"
+#include "pty_process.h"
+
+// The answers to --help, -h and --version: printed on standard output, whichever end is a
+// terminal, with status 0 and the terminal left alone (no screen of the game's own, no settings).
+namespace kestro::testing {
+
+using namespace text;
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Output { terminal, file };
+
+struct Asked {
+    const char* name;
+    std::string shell;  // run by sh -c, with the program as $0
+    Output output;
+    std::string answer;
+};
+
+void PrintTo(const Asked& asked, std::ostream* out)
+{
+    *out << asked.name;
+}
+
+// The terminal driver turns each line end into CR LF.
+std::string asTerminalShows(const std::string& text)
+{
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\n') {
+            shown += '\r';
+        }
+        shown += c;
+    }
+    return shown;
+}
+
+std::vector<Asked> askedCases()
+{
+    const std::string usage = usageText(io::kManual);
+    const std::string version = versionText();
+    return {
+        {"HelpOnATerminal", "exec \"$0\" --help", Output::terminal, usage},
+        {"ShortHelpOnATerminal", "exec \"$0\" -h", Output::terminal, usage},
+        {"VersionOnATerminal", "exec \"$0\" --version", Output::terminal, version},
+        {"HelpAfterAnotherArgument", "exec \"$0\" extra --help", Output::terminal, usage},
+        {"HelpWithInputFromNothing", "exec \"$0\" --help < /dev/null", Output::terminal, usage},
+        {"HelpIntoAFile", "exec \"$0\" --help > answer.txt", Output::file, usage},
+        {"VersionIntoAFile", "exec \"$0\" --version > answer.txt", Output::file, version},
+    };
+}
+
+struct Answered : ::testing::TestWithParam<Asked> {};
+
+TEST_P(Answered, OnStandardOutputWithStatusZeroAndTheTerminalUntouched)
+{
+    const Asked& asked = GetParam();
+    TemporaryFolder folder;
+    const struct termios before = freshTerminalSettings();
+    PtyProcess run({"sh", "-c", asked.shell, KESTRO_BINARY}, folder.path());
+    EXPECT_TRUE(exitedWithZero(run.waitForExit(10s))) << run.output();
+    if (asked.output == Output::terminal) {
+        EXPECT_EQ(run.output(), asTerminalShows(asked.answer));
+    } else {
+        EXPECT_EQ(run.output(), "");
+        EXPECT_EQ(readFile(folder.file("answer.txt")), asked.answer);
+    }
+    EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+    EXPECT_TRUE(sameSettings(run.settings(), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Answered, ::testing::ValuesIn(askedCases()), CaseName());
+
+// Any other argument is ignored: the game starts as without it.
+TEST(OtherArguments, AreIgnoredAndTheGameIsPlayed)
+{
+    TemporaryFolder folder;
+    PtyProcess game({KESTRO_BINARY, "--level=hard", "-x"}, folder.path());
+    ASSERT_TRUE(waitForFirstMenu(game, kTerminal)) << game.output();
+    EXPECT_EQ(game.output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu));
+    game.send("3");
+    EXPECT_TRUE(exitedWithZero(game.waitForExit(10s)));
+}
+
+}  // namespace
+}  // namespace kestro::testing
