@@ -154,8 +154,7 @@
     };
 
     // The bell: a short beep, once the page has been clicked or typed into (before that,
-    // browsers keep a page silent). Sound is started once, at the first key or click: asked on
-    // every key, it slowed every key down.
+    // browsers keep a page silent): sound is started at the first key or click.
     let audio = null;
     const allowSound = () => {
         document.removeEventListener('keydown', allowSound, true);

@@ -9,15 +9,21 @@ import { launchBrowser, pageDir, serve, waitForMainMenu } from './browser.mjs';
 
 const kRounds = 101;
 
+// The reference: a page that only echoes the key, on a terminal made as the game's page makes
+// its own (the options the bench reads from it, given as window.echoOptions, and the same
+// unicode addon).
 const echoPage = `<!DOCTYPE html>
 <html><head><meta charset="utf-8"><link rel="icon" href="data:,"><link rel="stylesheet" href="xterm.css"></head>
-<body><div id="terminal"></div><script src="xterm.js"></script><script>
-const terminal = new Terminal({ cols: 80, rows: 25, convertEol: true });
+<body><div id="terminal"></div><script src="xterm.js"></script><script src="addon-unicode11.js"></script><script>
+const terminal = new Terminal(window.echoOptions);
+terminal.loadAddon(new Unicode11Addon.Unicode11Addon());
+terminal.unicode.activeVersion = '11';
 terminal.open(document.getElementById('terminal'));
 terminal.focus();
 terminal.onData(data => terminal.write(data));
 window.kestroTerminal = terminal;
 </script></body></html>`;
+const kEchoedOptions = ['cols', 'rows', 'convertEol', 'scrollback', 'theme', 'fontFamily', 'fontSize', 'allowProposedApi'];
 
 // Installed before the page's own scripts: notes when the terminal is created, and lets the
 // measures below see every write the terminal has drawn.
@@ -109,17 +115,17 @@ try {
                 `(${ms(Math.min(...splash))} to ${ms(Math.max(...splash))}; aim < 1000 ms)`);
 
     const context = await chromium.browser.createBrowserContext();
-    const openWatched = async (file, screenReader) => {
+    const openGame = async screenReader => {
         const opened = await context.newPage();
         await opened.evaluateOnNewDocument(watchTerminal);
         await opened.evaluateOnNewDocument(on => localStorage.setItem('kestro-screen-reader', on ? 'on' : 'off'),
             screenReader);
-        await opened.goto(`${server.url}${file}`);
+        await opened.goto(server.url);
         return opened;
     };
     const pages = {
-        'screen reader off': await openWatched('', false),
-        'screen reader on': await openWatched('', true),
+        'screen reader off': await openGame(false),
+        'screen reader on': await openGame(true),
     };
     for (const [name, page] of Object.entries(pages)) {
         await waitForMainMenu(page);
@@ -128,7 +134,12 @@ try {
             throw new Error(`the page with ${name} has the screen reader mode ${mode}`);
         }
     }
-    const reference = await openWatched('echo.html', false);
+    const options = await pages['screen reader off'].evaluate(names =>
+        Object.fromEntries(names.map(name => [name, window.kestroTerminal.options[name]])), kEchoedOptions);
+    const reference = await context.newPage();
+    await reference.evaluateOnNewDocument(watchTerminal);
+    await reference.evaluateOnNewDocument(given => { window.echoOptions = given; }, options);
+    await reference.goto(`${server.url}echo.html`);
 
     // Key '2' at the main menu until the English difficulty menu is drawn (key '4' goes back),
     // and a key echoed, taking turns so that a change of load falls on all.
