@@ -20,6 +20,7 @@ struct GameVariant {
     const char* winTail;
     const char* scoreLabel;
     const char* nickPrompt;
+    const char* scoreFileBusy;
 };
 
 const GameVariant& variantFor(Language language, Level level)
@@ -35,6 +36,7 @@ const GameVariant& variantFor(Language language, Level level)
         " probie",
         "WYNIK:",
         "Twoj nick to:",
+        "Plik wynikow jest zajety, wynik nie zapisany",
     };
     static const GameVariant kPolishHard{
         10000,
@@ -47,6 +49,7 @@ const GameVariant& variantFor(Language language, Level level)
         " razem",
         "WYNIK:",
         "Twoj nick to:",
+        "Plik wynikow jest zajety, wynik nie zapisany",
     };
     static const GameVariant kEnglishEasy{
         100,
@@ -59,6 +62,7 @@ const GameVariant& variantFor(Language language, Level level)
         " attempt!!!",
         "SCORE:",
         "Your nick is:",
+        "The score file is busy, score not saved",
     };
     static const GameVariant kEnglishHard{
         10000,
@@ -71,6 +75,7 @@ const GameVariant& variantFor(Language language, Level level)
         " attempt",
         "SCORE:",
         "Your nick is:",
+        "The score file is busy, score not saved",
     };
     if (language == Language::polish) {
         return level == Level::easy ? kPolishEasy : kPolishHard;
@@ -127,7 +132,9 @@ void playOn(MainState& state, Language language, Level level)
     console().writeLine(variant.scoreLabel + std::to_string(state.attempt));
     console().write(variant.nickPrompt);
     state.nick = console().readLine();
-    score_file::appendRecord(state.file, state.nick, state.attempt);
+    if (score_file::appendRecord(state.file, state.nick, state.attempt) == score_file::Outcome::busy) {
+        console().writeLine(variant.scoreFileBusy);
+    }
     console().readChar();
     console().clearScreen();
 }

@@ -29,6 +29,12 @@ void hintScreen(MainState& state)
                   8000);
 }
 
+// Another copy of the program kept the file to itself for all of the wait.
+void showBusy()
+{
+    showForAWhile("Plik wynikow jest zajety|The score file is busy\n", 2000);
+}
+
 void showNotFound()
 {
     showForAWhile(" Program nie odnalazl pliku lub brak wynikow|Program doesn't find file or no results", 1100);
@@ -64,8 +70,11 @@ void answer(MainState& state)
     } else if (state.remov == kAccessDigit) {
         hintScreen(state);
     } else if (state.remov == 1) {
-        score_file::remove();
-        console().clearScreen();
+        if (score_file::remove() == score_file::Outcome::busy) {
+            showBusy();
+        } else {
+            console().clearScreen();
+        }
     } else {
         showForAWhile("Nie ma takiej opcji w menu|There is no such options in menu;\n", 2000);
     }
@@ -77,12 +86,16 @@ void scoreBoard(MainState& state)
 {
     console().bell();
     console().clearScreen();
-    const std::optional<score_file::Lines> lines = score_file::readFirstLines(state.file);
-    if (!lines) {
+    const score_file::FirstLines found = score_file::readFirstLines(state.file);
+    if (found.outcome == score_file::Outcome::busy) {
+        showBusy();
+        return;
+    }
+    if (!found.lines) {
         showNotFound();
         return;
     }
-    showBoard(*lines);
+    showBoard(*found.lines);
     answer(state);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console/console.h"
 #include "score_file_use.h"
 
 namespace kestro::score_file {
@@ -42,26 +43,48 @@ bool readKeptLine(std::istream& in, std::string& line)
     return true;
 }
 
+// Waits for the use's turn, trying again every kTryEveryMs. Each wait is a pause of the console,
+// so that Ctrl-Z stops the program meanwhile as anywhere else; the time stopped is not counted.
+// False if the turn did not come within kBusyAfterMs.
+bool waitForTurn(ScoreFileUse& use)
+{
+    constexpr int kTryEveryMs = 100;
+    for (int waited = 0; !use.takeTurn(); waited += kTryEveryMs) {
+        if (waited >= kBusyAfterMs) {
+            return false;
+        }
+        console().pause(kTryEveryMs);
+    }
+    return true;
+}
+
 }  // namespace
 
-void appendRecord(std::fstream& file, const std::string& nick, int attempt)
+Outcome appendRecord(std::fstream& file, const std::string& nick, int attempt)
 {
     // Another copy of the program may be halfway through its own record, whose last byte is then
-    // not yet a line end: the last byte is looked at and the record written under the lock.
+    // not yet a line end: the last byte is looked at and the record written in this use's turn.
     ScoreFileUse use(Access::append);
-    file.open(kName, std::ios::in | std::ios::out | std::ios::app);
+    if (!waitForTurn(use)) {
+        return Outcome::busy;
+    }
+    if (use.streamName().empty()) {
+        return Outcome::done;
+    }
+    file.open(use.streamName(), std::ios::in | std::ios::out | std::ios::app);
     if (!file.is_open()) {
-        return;
+        return Outcome::done;
     }
     std::error_code unknown;
-    const std::uintmax_t oldSize = std::filesystem::file_size(kName, unknown);
+    const std::uintmax_t oldSize = std::filesystem::file_size(use.streamName(), unknown);
     file.clear();
     const bool lastLineOpen = file.seekg(-1, std::ios::end) && file.peek() != '\n';
     file.clear();
     if (lastLineOpen) {
         file.put('\n');
     }
-    // Written in pieces, so the nick is never copied; the lock keeps them together.
+    // Written in pieces, so the nick is never copied; the turn keeps them together, and no
+    // signal ends the program between them.
     file.write(nick.data(), static_cast<std::streamsize>(nick.size()));
     const std::string count = ": " + std::to_string(attempt) + '\n';
     file.write(count.data(), static_cast<std::streamsize>(count.size()));
@@ -69,20 +92,23 @@ void appendRecord(std::fstream& file, const std::string& nick, int attempt)
     if (file.fail() && !unknown) {
         use.cutTo(oldSize);
     }
+    return Outcome::done;
 }
 
-std::optional<Lines> readFirstLines(std::fstream& file)
+FirstLines readFirstLines(std::fstream& file)
 {
-    const ScoreFileUse use(Access::read);
-    // Only a plain file is read: a device or a pipe of that name (a link to /dev/full, say) could
-    // feed the board one endless line, and a folder holds no records.
-    std::error_code notThere;
-    if (!std::filesystem::is_regular_file(kName, notThere)) {
-        return std::nullopt;
+    ScoreFileUse use(Access::read);
+    if (!waitForTurn(use)) {
+        return {Outcome::busy, std::nullopt};
     }
-    file.open(kName, std::ios::in);
+    // Only a plain file is read: a device or a pipe of that name (a link to /dev/full, say) could
+    // feed the board one endless line or never answer, and a folder holds no records.
+    if (use.streamName().empty()) {
+        return {};
+    }
+    file.open(use.streamName(), std::ios::in);
     if (!file.good()) {
-        return std::nullopt;
+        return {};
     }
     // Only the lines shown are read, however long the file has grown.
     Lines lines;
@@ -92,13 +118,17 @@ std::optional<Lines> readFirstLines(std::fstream& file)
         }
     }
     file.close();
-    return lines;
+    return {Outcome::done, lines};
 }
 
-void remove()
+Outcome remove()
 {
-    const ScoreFileUse use(Access::remove);
+    ScoreFileUse use(Access::remove);
+    if (!waitForTurn(use)) {
+        return Outcome::busy;
+    }
     std::remove(kName);
+    return Outcome::done;
 }
 
 }  // namespace kestro::score_file

@@ -62,16 +62,18 @@ std::string render(std::string_view text, const View& view)
 const std::array<Variant, 4> kVariants{{
     {"PolishEasy", '1', '1', 100, "Pomyslalem liczbe 1-100, zgadnij jaka: (to twoja ", " proba)",
      "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
-     "SUPER udalo Ci sie!!! w ", " probie", "WYNIK:", "Twoj nick to:"},
+     "SUPER udalo Ci sie!!! w ", " probie", "WYNIK:", "Twoj nick to:",
+     "Plik wynikow jest zajety, wynik nie zapisany"},
     {"PolishHard", '1', '2', 10000, "Pomyslalem liczbe 1-10000, zgadnij jaka: (to Twoja ", " proba)",
      "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
-     "SUPER udalo Ci sie!!! za ", " razem", "WYNIK:", "Twoj nick to:"},
+     "SUPER udalo Ci sie!!! za ", " razem", "WYNIK:", "Twoj nick to:",
+     "Plik wynikow jest zajety, wynik nie zapisany"},
     {"EnglishEasy", '2', '1', 100, "I thought a number between 1 to 100, guess what: (It's your ", " attempt)",
      "Its too much!", "It is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt!!!", "SCORE:",
-     "Your nick is:"},
+     "Your nick is:", "The score file is busy, score not saved"},
     {"EnglishHard", '2', '2', 10000, "I thought a number between 1 to 10000, guess what: (It's your ",
      " attempt)", "It's too much!", "it is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt",
-     "SCORE:", "Your nick is:"},
+     "SCORE:", "Your nick is:", "The score file is busy, score not saved"},
 }};
 
 }  // namespace

@@ -95,6 +95,9 @@ inline const std::string kQuestion = R"(7---------------------------------.
 ===== ==================eggs!======
 )";
 
+// The board's message when another copy kept the score file to itself too long.
+inline const std::string kBoardBusy = "Plik wynikow jest zajety|The score file is busy\n";
+
 inline const std::string kNoSuchAnswer = "Nie ma takiej opcji w menu|There is no such options in menu;\n";
 
 // The hint screen from its clear to its imitation of the main menu.
@@ -129,6 +132,7 @@ struct Variant {
     const char* winTail;
     const char* scoreLabel;
     const char* nickPrompt;
+    const char* scoreFileBusy;  // after the nick, when another copy kept the score file too long
 
     std::string prompt(int attempt) const { return promptHead + std::to_string(attempt) + promptTail; }
     std::string winLine(int attempt) const { return winHead + std::to_string(attempt) + winTail; }

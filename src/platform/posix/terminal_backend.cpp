@@ -87,16 +87,32 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
+constexpr long long kNanosecondsPerSecond = 1000000000LL;
+
+struct timespec monotonicNow()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+long long nanosecondsSince(const struct timespec& start)
+{
+    const struct timespec now = monotonicNow();
+    return (static_cast<long long>(now.tv_sec) - start.tv_sec) * kNanosecondsPerSecond + (now.tv_nsec - start.tv_nsec);
+}
+
+void addNanoseconds(struct timespec& time, long long nanoseconds)
+{
+    const long long total = static_cast<long long>(time.tv_nsec) + nanoseconds % kNanosecondsPerSecond;
+    time.tv_sec += static_cast<time_t>(nanoseconds / kNanosecondsPerSecond + total / kNanosecondsPerSecond);
+    time.tv_nsec = static_cast<long>(total % kNanosecondsPerSecond);
+}
+
 struct timespec deadlineIn(int milliseconds)
 {
-    struct timespec deadline {};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
+    struct timespec deadline = monotonicNow();
+    addNanoseconds(deadline, static_cast<long long>(milliseconds) * 1000000LL);
     return deadline;
 }
 
@@ -184,7 +200,9 @@ void TerminalBackend::takeSignals()
         } else {
             sendPending();
         }
+        const struct timespec stopped = monotonicNow();
         terminal_mode::stop();
+        stoppedNs_ += nanosecondsSince(stopped);
         const terminal_mode::Events meanwhile = terminal_mode::takeEvents();
         events.resized = events.resized || meanwhile.resized;
         showAgain();
@@ -266,7 +284,7 @@ bool TerminalBackend::waitForInput(int timeoutMs)
     input.fd = STDIN_FILENO;
     input.events = POLLIN;
     for (;;) {
-        const int ready = poll(&input, 1, timeoutMs < 0 ? -1 : millisecondsUntil(deadline));
+        const int ready = terminal_mode::waitFor(&input, 1, timeoutMs < 0 ? -1 : millisecondsUntil(deadline));
         if (ready >= 0 || errno != EINTR) {
             return ready != 0;
         }
@@ -278,8 +296,8 @@ bool TerminalBackend::fillInput(int timeoutMs)
 {
     flush();
     while (!inputEnded_) {
-        // A read with no time limit just blocks: one call less on the way from a key to its screen.
-        if (timeoutMs >= 0 && !waitForInput(timeoutMs)) {
+        // Waited for first, where Ctrl-Z and the rest come in.
+        if (!waitForInput(timeoutMs)) {
             return false;
         }
         const ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
@@ -291,10 +309,7 @@ bool TerminalBackend::fillInput(int timeoutMs)
         if (got < 0 && errno == EINTR) {
             flush();  // a stop, continue or resize came meanwhile
         } else if (got < 0 && nothingYet(errno)) {
-            // Input that never blocks: wait for it here (a timed read waits at the top).
-            if (timeoutMs < 0) {
-                waitForInput(-1);
-            }
+            // Input that never blocks: waited for again at the top.
         } else {
             // Closed, drained or hung up: all the same to the game.
             inputEnded_ = true;
@@ -348,9 +363,13 @@ int TerminalBackend::readLineByte()
 void TerminalBackend::pause(int milliseconds)
 {
     flush();
-    const struct timespec deadline = deadlineIn(milliseconds);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-        flush();  // a stop, continue or resize came meanwhile
+    struct timespec deadline = deadlineIn(milliseconds);
+    while (!terminal_mode::sleepUntil(deadline)) {
+        // A stop, continue or resize came meanwhile. The time stopped is no part of the pause:
+        // after fg, the screen stays for the rest of it.
+        const long long stoppedBefore = stoppedNs_;
+        flush();
+        addNanoseconds(deadline, stoppedNs_ - stoppedBefore);
     }
 }
 

@@ -69,6 +69,7 @@ private:
 
     std::string pending_;
     ScreenRecord screen_;
+    long long stoppedNs_ = 0;  // how long the program has been stopped by Ctrl-Z in all
 
     std::array<char, 4096> input_{};
     std::size_t inputStart_ = 0;

@@ -1,10 +1,14 @@
 #include "platform/posix/terminal_mode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <exception>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,21 +16,83 @@ namespace kestro::io::terminal_mode {
 
 namespace {
 
+// The signals whose default action ends the process. Each is caught, so that the terminal is
+// put back before the process ends by it. SIGPIPE and SIGXFSZ are not among them: ignored, they
+// make the write that raised them fail instead. A signal raised by a fault (and abort's) is
+// never held off: blocked, it would not wait but end the process at once.
+struct EndingSignal {
+    int number;
+    bool raisedByAFault;
+};
+constexpr EndingSignal kEndingSignals[] = {
+    {SIGHUP, false},    {SIGINT, false},  {SIGQUIT, false}, {SIGTERM, false}, {SIGUSR1, false},
+    {SIGUSR2, false},   {SIGALRM, false}, {SIGVTALRM, false}, {SIGPROF, false}, {SIGXCPU, false},
+    {SIGABRT, true},    {SIGSEGV, true},  {SIGBUS, true},   {SIGFPE, true},   {SIGILL, true},
+    {SIGTRAP, true},    {SIGSYS, true},
+#ifdef SIGPOLL
+    {SIGPOLL, false},
+#endif
+#ifdef SIGPWR
+    {SIGPWR, false},
+#endif
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, false},
+#endif
+#ifdef SIGEMT
+    {SIGEMT, true},
+#endif
+};
+
 // Read by the signal handlers, so kept as plain globals of signal-safe types.
 struct termios savedSettings;
 volatile std::sig_atomic_t haveSavedSettings = 0;
-volatile std::sig_atomic_t takenOver = 0;
+volatile std::sig_atomic_t takenOver = 0;        // from takeOver until restore
+volatile std::sig_atomic_t holdingTerminal = 0;  // in the game's hands: not before, nor while stopped
 char leavingBytes[64];
 std::size_t leavingSize = 0;
+
+// The terminal whose foreground the program waits for (standard input's, else standard
+// output's), or -1 for none; and whether the terminal lets a background program at it anyway
+// (SIGTTOU ignored or blocked from the start, as a parent without job control may leave it).
+int foregroundTerminal = -1;
+bool backgroundAllowed = false;
+
+std::terminate_handler previousTerminate = nullptr;
+
+// The signal mask of the waits: the program's own, with the signals it sees to let in.
+sigset_t waitMask;
+bool haveWaitMask = false;
 
 volatile std::sig_atomic_t stopAsked = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
 
+// The ending signals that can wait: all but those a fault raises, the real-time ones included.
+const sigset_t& heldOffSignals()
+{
+    static const sigset_t kHeldOff = [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const EndingSignal& ending : kEndingSignals) {
+            if (!ending.raisedByAFault) {
+                sigaddset(&signals, ending.number);
+            }
+        }
+#ifdef SIGRTMIN
+        for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) {
+            sigaddset(&signals, realTime);
+        }
+#endif
+        return signals;
+    }();
+    return kHeldOff;
+}
+
 void applySaved()
 {
     if (haveSavedSettings != 0) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+        while (tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings) != 0 && errno == EINTR) {
+        }
     }
 }
 
@@ -39,28 +105,62 @@ void applyKeyMode()
     keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    while (tcsetattr(STDIN_FILENO, TCSANOW, &keys) != 0 && errno == EINTR) {
+    }
 }
 
-// What every way out does to the terminal; safe in a signal handler.
+// Writes the leaving bytes and puts the settings back; safe in a signal handler. An output that
+// is full for a moment is waited for, a little.
 void leave()
 {
+    constexpr int kFullWaits = 10;
+    constexpr int kFullWaitMs = 100;
     std::size_t done = 0;
+    int waits = 0;
     while (done < leavingSize) {
         const ssize_t written = ::write(STDOUT_FILENO, leavingBytes + done, leavingSize - done);
-        if (written <= 0) {
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waits++ < kFullWaits) {
+            struct pollfd output {};
+            output.fd = STDOUT_FILENO;
+            output.events = POLLOUT;
+            poll(&output, 1, kFullWaitMs);
+        } else {
             break;  // output gone: nothing more can be shown
         }
-        done += static_cast<std::size_t>(written);
     }
     applySaved();
+}
+
+// Gives the terminal back to the user, if the game has it; called with the ending signals held
+// off, so that one arriving meanwhile finds it done.
+void giveTerminalBack()
+{
+    if (holdingTerminal != 0) {
+        holdingTerminal = 0;
+        leave();
+    }
 }
 
 void onEndingSignal(int signalNumber)
 {
     restore();
-    // The handler was installed to run once, so this ends the process as the signal does.
+    // The handler was installed to run once, so the signal raised again ends the process as it
+    // would have; it waits, held off like the others, until this handler returns.
     std::raise(signalNumber);
+}
+
+[[noreturn]] void onTerminate()
+{
+    restore();
+    // The default says what was thrown, now on the user's screen, and aborts.
+    if (previousTerminate != nullptr) {
+        previousTerminate();
+    }
+    std::abort();
 }
 
 void onStopSignal(int)
@@ -79,13 +179,80 @@ void onResizeSignal(int)
 }
 
 // The one place a signal's handling is set; previous, if given, receives what it was.
-void install(int signalNumber, void (*handler)(int), int flags, struct sigaction* previous = nullptr)
+void install(int signalNumber, void (*handler)(int), int flags, const sigset_t* mask = nullptr,
+             struct sigaction* previous = nullptr)
 {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
+    if (mask != nullptr) {
+        action.sa_mask = *mask;
+    } else {
+        sigemptyset(&action.sa_mask);
+    }
     sigaction(signalNumber, &action, previous);
+}
+
+bool ignoredAtStart(int signalNumber)
+{
+    struct sigaction current {};
+    return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// Catches an ending signal unless it was ignored when the program started.
+void catchEnding(int signalNumber)
+{
+    if (!ignoredAtStart(signalNumber)) {
+        install(signalNumber, onEndingSignal, static_cast<int>(SA_RESETHAND), &heldOffSignals());
+    }
+}
+
+// Stops the program by the default action of signalNumber, let through for it; once continued,
+// puts back the handling and the signal mask it had. False if the program did not stop: a
+// process group that no shell can continue (an orphaned one) is not stopped by the terminal's
+// signals.
+bool stopBy(int signalNumber)
+{
+    struct sigaction previous {};
+    install(signalNumber, SIG_DFL, 0, nullptr, &previous);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigaddset(&only, SIGCONT);  // its handler tells that the program was stopped
+    sigset_t previousMask;
+    continued = 0;
+    sigprocmask(SIG_UNBLOCK, &only, &previousMask);
+    std::raise(signalNumber);
+    // Running again after the continue.
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    sigaction(signalNumber, &previous, nullptr);
+    const bool stopped = continued != 0;
+    continued = 0;  // that continue is the one that ended this stop
+    return stopped;
+}
+
+bool inBackground()
+{
+    if (foregroundTerminal < 0 || backgroundAllowed) {
+        return false;
+    }
+    const pid_t foreground = tcgetpgrp(foregroundTerminal);
+    return foreground > 0 && foreground != getpgrp();
+}
+
+// Waits, stopped as the terminal stops a background program that changes its settings, until
+// the program is in the terminal's foreground; then takes up the key mode.
+void takeTerminal()
+{
+    while (inBackground()) {
+        holdingTerminal = 0;  // nothing is done to it from the background, not even on the way out
+        if (!stopBy(SIGTTOU)) {
+            break;
+        }
+    }
+    const EndingSignalsHeldOff held;
+    applyKeyMode();
+    holdingTerminal = 1;
 }
 
 bool takeFlag(volatile std::sig_atomic_t& flag)
@@ -99,24 +266,58 @@ bool takeFlag(volatile std::sig_atomic_t& flag)
 
 }  // namespace
 
+EndingSignalsHeldOff::EndingSignalsHeldOff()
+{
+    sigprocmask(SIG_BLOCK, &heldOffSignals(), &previous_);
+}
+
+EndingSignalsHeldOff::~EndingSignalsHeldOff()
+{
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 void takeOver(std::string_view leaving)
 {
     leavingSize = std::min(leaving.size(), sizeof leavingBytes);
     std::memcpy(leavingBytes, leaving.data(), leavingSize);
-    if (isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &savedSettings) == 0) {
-        haveSavedSettings = 1;
+    if (isatty(STDIN_FILENO) != 0) {
+        foregroundTerminal = STDIN_FILENO;
+        if (tcgetattr(STDIN_FILENO, &savedSettings) == 0) {
+            haveSavedSettings = 1;
+        }
+    } else if (isatty(STDOUT_FILENO) != 0) {
+        foregroundTerminal = STDOUT_FILENO;
     }
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        install(signalNumber, onEndingSignal, static_cast<int>(SA_RESETHAND));
+    sigset_t blocked;
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    backgroundAllowed = ignoredAtStart(SIGTTOU) || sigismember(&blocked, SIGTTOU) == 1;
+
+    for (const EndingSignal& ending : kEndingSignals) {
+        catchEnding(ending.number);
     }
+#ifdef SIGRTMIN
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) {
+        catchEnding(realTime);
+    }
+#endif
     install(SIGPIPE, SIG_IGN, 0);
     install(SIGXFSZ, SIG_IGN, 0);
     // Not restarted: a read waiting for a key comes back, so that the program sees to these.
-    install(SIGTSTP, onStopSignal, 0);
+    if (!ignoredAtStart(SIGTSTP)) {
+        install(SIGTSTP, onStopSignal, 0);
+    }
     install(SIGCONT, onContinueSignal, 0);
     install(SIGWINCH, onResizeSignal, 0);
+    sigset_t seenTo;
+    sigemptyset(&seenTo);
+    for (const int signalNumber : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        sigaddset(&seenTo, signalNumber);
+    }
+    sigprocmask(SIG_BLOCK, &seenTo, &waitMask);
+    haveWaitMask = true;
+    previousTerminate = std::set_terminate(onTerminate);
     takenOver = 1;
-    applyKeyMode();
+    takeTerminal();
 }
 
 Events takeEvents()
@@ -130,26 +331,50 @@ Events takeEvents()
 
 void stop()
 {
-    leave();
-    // Stopped by the signal's own action, with it let through; then put back as it was.
-    struct sigaction ours {};
-    install(SIGTSTP, SIG_DFL, 0, &ours);
-    sigset_t onlyStop;
-    sigemptyset(&onlyStop);
-    sigaddset(&onlyStop, SIGTSTP);
-    sigset_t previousMask;
-    sigprocmask(SIG_UNBLOCK, &onlyStop, &previousMask);
-    std::raise(SIGTSTP);
-    // Running again after the continue.
-    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
-    sigaction(SIGTSTP, &ours, nullptr);
+    {
+        const EndingSignalsHeldOff held;
+        giveTerminalBack();
+    }
+    stopBy(SIGTSTP);
     stopAsked = 0;
-    applyKeyMode();
+    takeTerminal();
 }
 
 void resume()
 {
-    applyKeyMode();
+    takeTerminal();
+}
+
+int waitFor(struct pollfd* fds, int count, int timeoutMs)
+{
+    struct timespec timeout {};
+    timeout.tv_sec = timeoutMs / 1000;
+    timeout.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L;
+    return ppoll(fds, static_cast<nfds_t>(count), timeoutMs < 0 ? nullptr : &timeout,
+                 haveWaitMask ? &waitMask : nullptr);
+}
+
+bool sleepUntil(const struct timespec& deadline)
+{
+    constexpr long kNanosecondsPerSecond = 1000000000L;
+    for (;;) {
+        struct timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        struct timespec left {};
+        left.tv_sec = deadline.tv_sec - now.tv_sec;
+        left.tv_nsec = deadline.tv_nsec - now.tv_nsec;
+        if (left.tv_nsec < 0) {
+            left.tv_sec -= 1;
+            left.tv_nsec += kNanosecondsPerSecond;
+        }
+        if (left.tv_sec < 0) {
+            return true;
+        }
+        // pselect, not ppoll: what waits for nothing but time is no wait for input.
+        if (pselect(0, nullptr, nullptr, nullptr, &left, haveWaitMask ? &waitMask : nullptr) < 0 && errno == EINTR) {
+            return false;
+        }
+    }
 }
 
 int columns(int fd)
@@ -163,9 +388,10 @@ int columns(int fd)
 
 void restore()
 {
+    const EndingSignalsHeldOff held;
     if (takenOver != 0) {
         takenOver = 0;
-        leave();
+        giveTerminalBack();
     }
 }
 

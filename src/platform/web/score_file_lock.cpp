@@ -101,6 +101,7 @@ bool storageUsable()
 struct ScoreFileUse::Hold {
     bool inStorage = storageUsable();
     int descriptor = -1;
+    std::string streamName = kName;
 
     explicit Hold(Access access)
     {
@@ -130,6 +131,18 @@ struct ScoreFileUse::Hold {
 ScoreFileUse::ScoreFileUse(Access access) : hold_(std::make_unique<Hold>(access)) {}
 
 ScoreFileUse::~ScoreFileUse() = default;
+
+// The lock is waited for while the use is made, as the page stays responsive meanwhile and every
+// tab holding it lets it go within a step.
+bool ScoreFileUse::takeTurn()
+{
+    return true;
+}
+
+const std::string& ScoreFileUse::streamName() const
+{
+    return hold_->streamName;
+}
 
 void ScoreFileUse::cutTo(std::uint64_t length)
 {

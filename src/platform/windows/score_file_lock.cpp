@@ -25,18 +25,18 @@ OVERLAPPED lockedByte()
 
 // A handle of the file with a lock on one byte of it, shared by every copy of the program.
 struct ScoreFileUse::Hold {
+    Access access;
     HANDLE handle = INVALID_HANDLE_VALUE;
+    bool locked = false;
+    bool turnTaken = false;
+    std::string streamName;
 
-    explicit Hold(Access access)
-        : handle(CreateFileA(kName, access == Access::read ? GENERIC_READ : GENERIC_WRITE,
+    explicit Hold(Access accessWanted)
+        : access(accessWanted),
+          handle(CreateFileA(kName, access == Access::read ? GENERIC_READ : GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              access == Access::append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
     {
-        if (handle == INVALID_HANDLE_VALUE) {
-            return;
-        }
-        OVERLAPPED where = lockedByte();
-        LockFileEx(handle, access == Access::read ? 0 : LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
     }
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
@@ -45,8 +45,10 @@ struct ScoreFileUse::Hold {
         if (handle == INVALID_HANDLE_VALUE) {
             return;
         }
-        OVERLAPPED where = lockedByte();
-        UnlockFileEx(handle, 0, 1, 0, &where);
+        if (locked) {
+            OVERLAPPED where = lockedByte();
+            UnlockFileEx(handle, 0, 1, 0, &where);
+        }
         CloseHandle(handle);
     }
 };
@@ -54,6 +56,33 @@ struct ScoreFileUse::Hold {
 ScoreFileUse::ScoreFileUse(Access access) : hold_(std::make_unique<Hold>(access)) {}
 
 ScoreFileUse::~ScoreFileUse() = default;
+
+bool ScoreFileUse::takeTurn()
+{
+    Hold& hold = *hold_;
+    if (hold.turnTaken) {
+        return true;
+    }
+    if (hold.handle != INVALID_HANDLE_VALUE) {
+        OVERLAPPED where = lockedByte();
+        const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (hold.access == Access::read ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
+        hold.locked = LockFileEx(hold.handle, flags, 0, 1, 0, &where) != 0;
+        if (!hold.locked && GetLastError() == ERROR_LOCK_VIOLATION) {
+            return false;  // another copy has it
+        }
+    }
+    // The stream opens the file by its name; a file the handle could not open is not there.
+    hold.turnTaken = true;
+    if (hold.handle != INVALID_HANDLE_VALUE) {
+        hold.streamName = kName;
+    }
+    return true;
+}
+
+const std::string& ScoreFileUse::streamName() const
+{
+    return hold_->streamName;
+}
 
 void ScoreFileUse::cutTo(std::uint64_t length)
 {

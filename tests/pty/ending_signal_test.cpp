@@ -1,0 +1,161 @@
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "case_names.h"
+#include "expected_screens.h"
+#include "player.h"
+#include "pty_process.h"
+
+// Every other way the program can be ended from outside or by a fault of its own: the terminal
+// is put back first, then the program ends as that signal or abort ends it; and what the parent
+// chose to ignore stays ignored.
+namespace kestro::testing {
+
+using namespace text;
+namespace {
+
+using namespace std::chrono_literals;
+
+struct OtherSignal {
+    std::string name;
+    int signalNumber;
+};
+
+void PrintTo(const OtherSignal& other, std::ostream* out)
+{
+    *out << other.name;
+}
+
+std::vector<OtherSignal> otherSignals()
+{
+    std::vector<OtherSignal> all = {
+        {"Sigusr1", SIGUSR1},     {"Sigusr2", SIGUSR2}, {"Sigalrm", SIGALRM}, {"Sigabrt", SIGABRT},
+        {"Sigsegv", SIGSEGV},     {"Sigbus", SIGBUS},   {"Sigfpe", SIGFPE},   {"Sigill", SIGILL},
+        {"Sigtrap", SIGTRAP},     {"Sigsys", SIGSYS},   {"Sigvtalrm", SIGVTALRM}, {"Sigprof", SIGPROF},
+        {"Sigxcpu", SIGXCPU},
+#ifdef SIGPOLL
+        {"Sigpoll", SIGPOLL},
+#endif
+#ifdef SIGPWR
+        {"Sigpwr", SIGPWR},
+#endif
+#ifdef SIGSTKFLT
+        {"Sigstkflt", SIGSTKFLT},
+#endif
+    };
+    all.push_back({"Sigrtmin", SIGRTMIN});
+    all.push_back({"Sigrtmax", SIGRTMAX});
+    return all;
+}
+
+// The game's screen was the first thing shown, and leaving it the last.
+void expectTheScreenLeftLast(const std::string& output)
+{
+    EXPECT_EQ(output.rfind(onTerminal(kOwnScreen), 0), 0U) << output;
+    const std::string leaving = onTerminal(kUserScreen);
+    EXPECT_EQ(output.substr(output.size() - std::min(leaving.size(), output.size())), leaving) << output;
+}
+
+class OtherEndingSignal : public ::testing::TestWithParam<OtherSignal> {};
+
+TEST_P(OtherEndingSignal, PutsTheTerminalBackAndEndsTheProgramByThatSignal)
+{
+    TemporaryFolder folder;
+    PtyProcess game(KESTRO_BINARY, folder.path());
+    ASSERT_TRUE(waitForFirstMenu(game, kTerminal)) << game.output();
+    game.signal(GetParam().signalNumber);
+    const auto status = game.waitForExit(10s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
+    EXPECT_EQ(WTERMSIG(*status), GetParam().signalNumber);
+    EXPECT_TRUE(sameSettings(game.settings(), freshTerminalSettings()));
+    expectTheScreenLeftLast(game.output());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheMenu, OtherEndingSignal, ::testing::ValuesIn(otherSignals()), CaseName());
+
+struct IgnoredCase {
+    const char* name;
+    const char* ignored;              // as the shell's trap names them
+    std::vector<int> sent;            // with kill
+    std::string typed;                // at the terminal
+};
+
+void PrintTo(const IgnoredCase& ignored, std::ostream* out)
+{
+    *out << ignored.name;
+}
+
+class IgnoredWhenStarted : public ::testing::TestWithParam<IgnoredCase> {};
+
+// Signals the parent ignored (trap '', nohup) are ignored by the game too: it goes on at its
+// menu as if nothing came, and its keys still work.
+TEST_P(IgnoredWhenStarted, StaysIgnored)
+{
+    const IgnoredCase& ignored = GetParam();
+    TemporaryFolder folder;
+    PtyProcess game({"sh", "-c", std::string("trap '' ") + ignored.ignored + R"(; exec "$0")", KESTRO_BINARY},
+                    folder.path());
+    const auto menuEnd = waitForFirstMenu(game, kTerminal);
+    ASSERT_TRUE(menuEnd) << game.output();
+    for (const int signalNumber : ignored.sent) {
+        game.signal(signalNumber);
+    }
+    game.send(ignored.typed);
+    game.collectFor(500ms);
+    EXPECT_EQ(game.runState(), 'S');
+    EXPECT_EQ(game.output().size(), *menuEnd);
+    ASSERT_TRUE(game.waitUntilReading(5s));
+    EXPECT_TRUE(game.inKeyMode());
+    game.send("4");
+    EXPECT_TRUE(waitForScreen(game, kTerminal, kClearMark + kAbout, *menuEnd)) << game.output().substr(*menuEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trap, IgnoredWhenStarted,
+    ::testing::Values(IgnoredCase{"EndingSignals", "HUP INT QUIT TERM USR1 ALRM",
+                                  {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGALRM}, "\x03\x1c"},
+                      IgnoredCase{"Hangup", "HUP", {SIGHUP}, ""},
+                      IgnoredCase{"CtrlZ", "TSTP", {}, "\x1a"}),
+    CaseName());
+
+struct AbnormalEnd {
+    const char* name;
+    const char* how;
+};
+
+void PrintTo(const AbnormalEnd& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+class FaultOfTheProgram : public ::testing::TestWithParam<AbnormalEnd> {};
+
+// An exception nothing catches ends in std::terminate and abort: the terminal is put back before
+// the runtime says what was thrown (on the user's screen then) and SIGABRT ends the program.
+TEST_P(FaultOfTheProgram, PutsTheTerminalBackAndAborts)
+{
+    TemporaryFolder folder;
+    PtyProcess program(std::vector<std::string>{KESTRO_ABNORMAL_END, GetParam().how}, folder.path());
+    const auto status = program.waitForExit(10s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
+    EXPECT_EQ(WTERMSIG(*status), SIGABRT);
+    EXPECT_TRUE(sameSettings(program.settings(), freshTerminalSettings()));
+    const std::string shown = onTerminal(kOwnScreen + "ready" + kUserScreen);
+    EXPECT_EQ(program.output().substr(0, shown.size()), shown) << program.output();
+    EXPECT_EQ(program.output().find('\x1b', shown.size()), std::string::npos) << program.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Uncaught, FaultOfTheProgram,
+                         ::testing::Values(AbnormalEnd{"Exception", "throw"}, AbnormalEnd{"BadAlloc", "badalloc"},
+                                           AbnormalEnd{"Terminate", "terminate"}),
+                         CaseName());
+
+}  // namespace
+}  // namespace kestro::testing

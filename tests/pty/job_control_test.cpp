@@ -1,0 +1,399 @@
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "case_names.h"
+#include "expected_screens.h"
+#include "player.h"
+#include "pty_process.h"
+
+// The game under job control: stopped by Ctrl-Z or from outside, continued in the foreground or
+// the background, ended while stopped, with keys typed meanwhile and pauses running.
+namespace kestro::testing {
+
+using namespace text;
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+long long millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A process's run state as the kernel shows it ('T' stopped, 'Z' ended, not yet waited for), or
+// 0 once it is gone.
+char stateOf(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+        return 0;
+    }
+    const std::size_t state = line.rfind(')') + 2;
+    return state < line.size() ? line[state] : '\0';
+}
+
+// The system call a process is blocked in, or -1.
+long blockedIn(pid_t process)
+{
+    std::ifstream syscall("/proc/" + std::to_string(process) + "/syscall");
+    long number = -1;
+    return syscall >> number ? number : -1;
+}
+
+// Whether a process waits in the kernel for input or for a pause to end, and so has seen to the
+// signals that came before: a Ctrl-Z typed now is taken at once.
+bool waiting(pid_t process)
+{
+    const long number = blockedIn(process);
+#ifdef SYS_poll
+    if (number == SYS_poll) {
+        return true;
+    }
+#endif
+    return number == SYS_ppoll || number == SYS_read || number == SYS_pselect6;
+}
+
+bool ended(pid_t process)
+{
+    const char state = stateOf(process);
+    return state == 0 || state == 'Z';
+}
+
+// The game run by a shell with job control, as a user runs it: Ctrl-Z gives the terminal back to
+// the shell, which then reads commands from the terminal (bg, fg, wait ...), one a line.
+struct UnderAShell {
+    explicit UnderAShell(const std::string& job)
+        : game({"bash", "-c",
+                "set -m\n" + job + "\necho stopped\nwhile read -r command; do eval \"$command\"; done",
+                KESTRO_BINARY},
+               folder.path())
+    {
+    }
+
+    // The game's process, which tells its number before it starts.
+    pid_t gamePid()
+    {
+        const auto told = game.waitFor("game ", 10s);
+        const auto lineEnd = told ? game.waitFor("\r\n", 10s, *told) : std::nullopt;
+        return lineEnd ? static_cast<pid_t>(std::stol(game.output().substr(*told, *lineEnd - *told))) : -1;
+    }
+
+    TemporaryFolder folder;
+    PtyProcess game;
+};
+
+// The job: a shell that tells its process number and becomes the game.
+const std::string kGameOnTheTerminal = R"(sh -c 'echo "game $$"; exec "$0"' "$0")";
+const std::string kGameReadingAScript = R"(sh -c 'echo "game $$"; exec "$0" < script' "$0")";
+
+struct StoppedEnding {
+    const char* name;
+    int signalNumber;
+    bool continuedInTheBackgroundFirst;
+};
+
+void PrintTo(const StoppedEnding& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class EndingSignalWhileStopped : public ::testing::TestWithParam<StoppedEnding> {};
+
+// What `kill %1` does to a stopped job: the signal, then SIGCONT. The game ends by that signal at
+// once, from where it is stopped, without writing a byte to the user's screen or touching the
+// terminal's settings (given back when it stopped).
+TEST_P(EndingSignalWhileStopped, EndsTheGameAtOnceLeavingTheTerminalAlone)
+{
+    const StoppedEnding& ending = GetParam();
+    UnderAShell shell(kGameOnTheTerminal);
+    const pid_t game = shell.gamePid();
+    ASSERT_GT(game, 0) << shell.game.output();
+    ASSERT_TRUE(shell.game.waitFor(onTerminal(kMainMenu), 10s)) << shell.game.output();
+    ASSERT_TRUE(shell.game.waitUntil([&] { return waiting(game); }, 5s));
+    shell.game.send("\x1a");
+    auto stopped = shell.game.waitFor("stopped\r\n", 10s);
+    ASSERT_TRUE(stopped) << shell.game.output();
+    if (ending.continuedInTheBackgroundFirst) {
+        shell.game.send("bg\r");
+        ASSERT_TRUE(shell.game.waitFor("bg\r\n", 10s, *stopped));
+        shell.game.collectFor(500ms);
+        ASSERT_EQ(stateOf(game), 'T');
+    }
+    const struct termios settingsWhileStopped = shell.game.settings();
+
+    kill(game, ending.signalNumber);
+    kill(game, SIGCONT);
+    const auto sent = Clock::now();
+    ASSERT_TRUE(shell.game.waitUntil([&] { return ended(game); }, 10s)) << "state " << stateOf(game);
+    EXPECT_LT(millisecondsSince(sent), 1000);
+    // The shell tells how its job ended before the next command it reads.
+    shell.game.send(":\r");
+    EXPECT_TRUE(shell.game.waitFor(std::string(" ") + strsignal(ending.signalNumber) + " ", 10s, *stopped))
+        << shell.game.output().substr(*stopped);
+    EXPECT_EQ(shell.game.output().find('\x1b', *stopped), std::string::npos) << shell.game.output().substr(*stopped);
+    EXPECT_TRUE(sameSettings(shell.game.settings(), settingsWhileStopped));
+    EXPECT_TRUE(sameSettings(shell.game.settings(), freshTerminalSettings()));
+}
+
+INSTANTIATE_TEST_SUITE_P(KillPercentOne, EndingSignalWhileStopped,
+                         ::testing::Values(StoppedEnding{"Sigterm", SIGTERM, false},
+                                           StoppedEnding{"Sighup", SIGHUP, false},
+                                           StoppedEnding{"Sigint", SIGINT, false},
+                                           StoppedEnding{"Sigquit", SIGQUIT, false},
+                                           StoppedEnding{"SigtermAfterBg", SIGTERM, true}),
+                         CaseName());
+
+struct BackgroundCase {
+    const char* name;
+    const std::string* job;
+    std::string script;      // the game's standard input, when it reads a script
+    std::string stopAt;      // the text shown when Ctrl-Z is typed
+    std::string afterFg;     // what the game shows from fg to its end, once "3" is typed
+};
+
+void PrintTo(const BackgroundCase& background, std::ostream* out)
+{
+    *out << background.name;
+}
+
+class ContinuedInTheBackground : public ::testing::TestWithParam<BackgroundCase> {};
+
+// `bg`: the game writes nothing and stops again, as the terminal stops a background program that
+// wants it; `fg` then brings it back as it was, and it goes on to its end.
+TEST_P(ContinuedInTheBackground, NeverDrawsAndGoesOnAfterFg)
+{
+    const BackgroundCase& background = GetParam();
+    UnderAShell shell(*background.job);
+    if (!background.script.empty()) {
+        writeFile(shell.folder.file("script"), background.script);
+    }
+    const pid_t game = shell.gamePid();
+    ASSERT_GT(game, 0) << shell.game.output();
+    ASSERT_TRUE(shell.game.waitFor(onTerminal(background.stopAt), 10s)) << shell.game.output();
+    ASSERT_TRUE(shell.game.waitUntil([&] { return waiting(game); }, 5s));
+    shell.game.send("\x1a");
+    const auto stopped = shell.game.waitFor("stopped\r\n", 10s);
+    ASSERT_TRUE(stopped) << shell.game.output();
+
+    shell.game.send("bg\r");
+    ASSERT_TRUE(shell.game.waitFor("bg\r\n", 10s, *stopped));
+    // The shell prints the job it continued; the game has a moment to show it does not draw.
+    shell.game.collectFor(1000ms);
+    EXPECT_EQ(stateOf(game), 'T');
+    EXPECT_EQ(shell.game.output().find('\x1b', *stopped), std::string::npos) << shell.game.output().substr(*stopped);
+
+    const std::size_t beforeFg = shell.game.output().size();
+    shell.game.send("fg\r");
+    const auto shownAgain = shell.game.waitFor(onTerminal(kOwnScreen), 10s, beforeFg);
+    ASSERT_TRUE(shownAgain) << shell.game.output().substr(beforeFg);
+    const std::size_t repaint = *shownAgain - onTerminal(kOwnScreen).size();
+    if (background.script.empty()) {
+        ASSERT_TRUE(waitForScreen(shell.game, kTerminal, kOwnScreen + kClearMark + kMainMenu, repaint))
+            << shell.game.output().substr(repaint);
+        shell.game.send("3");
+    }
+    ASSERT_TRUE(waitForScreen(shell.game, kTerminal, background.afterFg, repaint)) << shell.game.output().substr(repaint);
+    ASSERT_TRUE(shell.game.waitUntil([&] { return ended(game); }, 10s));
+    shell.game.send("echo \"ended $?\"\r");
+    EXPECT_TRUE(shell.game.waitFor("ended 0", 10s, repaint));
+    EXPECT_TRUE(sameSettings(shell.game.settings(), freshTerminalSettings()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bg, ContinuedInTheBackground,
+    ::testing::Values(
+        BackgroundCase{"KeysFromTheTerminal", &kGameOnTheTerminal, "", kMainMenu,
+                       kOwnScreen + kClearMark + kMainMenu + kClearMark + kFarewell + kUserScreen},
+        // Only the output on the terminal: stopped in the invalid-key pause, whose rest runs after fg.
+        BackgroundCase{"KeysFromAScript", &kGameReadingAScript, "93", kInvalidKey,
+                       kOwnScreen + kClearMark + kMenuColour + kInvalidKey + kClearMark + kMainMenu + kClearMark +
+                           kFarewell + kUserScreen}),
+    CaseName());
+
+// The program on a terminal of its own, at its first main menu.
+struct AtTheMenu {
+    AtTheMenu() { menuEnd = waitForFirstMenu(game, kTerminal); }
+
+    TemporaryFolder folder;
+    PtyProcess game{KESTRO_BINARY, folder.path()};
+    std::optional<std::size_t> menuEnd;
+};
+
+TEST(CtrlZ, ASecondTimeStopsAndRestoresExactlyAsTheFirst)
+{
+    AtTheMenu at;
+    ASSERT_TRUE(at.menuEnd) << at.game.output();
+    std::string screens;
+    for (int time = 1; time <= 2; ++time) {
+        at.game.send("\x1a");
+        ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s)) << "not stopped, time " << time;
+        EXPECT_TRUE(sameSettings(at.game.settings(), freshTerminalSettings())) << "time " << time;
+        screens += kUserScreen;
+        ASSERT_TRUE(waitForScreen(at.game, kTerminal, screens, *at.menuEnd)) << at.game.output().substr(*at.menuEnd);
+        at.game.signal(SIGCONT);
+        screens.append(kOwnScreen).append(kClearMark).append(kMainMenu);
+        ASSERT_TRUE(waitForScreen(at.game, kTerminal, screens, *at.menuEnd)) << at.game.output().substr(*at.menuEnd);
+        ASSERT_TRUE(at.game.waitUntilReading(5s));
+        EXPECT_TRUE(at.game.inKeyMode()) << "time " << time;
+    }
+    at.game.send("3");
+    EXPECT_TRUE(exitedWithZero(at.game.waitForExit(10s)));
+    EXPECT_TRUE(waitForScreen(at.game, kTerminal, screens + kClearMark + kFarewell + kUserScreen, *at.menuEnd));
+}
+
+// Ctrl-Z typed while the game waits for a slow terminal to take its output (here inf's fifteen
+// thousand lines, which the terminal is not read for meanwhile): the game stops as soon as that
+// output is out, though it is waiting for a key by then.
+TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
+{
+    AtTheMenu at;
+    ASSERT_TRUE(at.menuEnd) << at.game.output();
+    at.game.send("#");
+    ASSERT_TRUE(at.game.waitFor(onTerminal("\a" + kClearMark), 5s, *at.menuEnd));
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    at.game.send("7\r");
+    ASSERT_TRUE(at.game.waitFor("Enter command", 10s, *at.menuEnd));
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    const std::size_t before = at.game.output().size();
+    at.game.send("inf\r");
+    // Not read meanwhile, the terminal fills and the game waits in a write.
+    const auto deadline = Clock::now() + 10s;
+    while (blockedIn(at.game.pid()) != SYS_write && Clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(blockedIn(at.game.pid()), SYS_write);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(blockedIn(at.game.pid()), SYS_write);
+    at.game.send("\x1a");
+    EXPECT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s)) << "not stopped";
+    ASSERT_TRUE(at.game.waitFor(onTerminal(kClearMark + kMainMenu + kUserScreen), 10s, before))
+        << at.game.output().substr(at.game.output().size() - 200);
+    at.game.signal(SIGCONT);
+    EXPECT_TRUE(at.game.waitFor(onTerminal(kUserScreen + kOwnScreen + kClearMark + kMainMenu), 10s, before));
+}
+
+// SIGSTOP cannot be caught, so the game gives nothing back; the shell then puts its own settings
+// back. Continued, the game takes up its key mode at once: a menu key acts, unechoed.
+TEST(StopFromOutside, ThenContinuedAfterTheShellsSettingsTheMenuKeyActsAtOnceUnechoed)
+{
+    AtTheMenu at;
+    ASSERT_TRUE(at.menuEnd) << at.game.output();
+    at.game.signal(SIGSTOP);
+    ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s));
+    const std::string terminal = "/proc/" + std::to_string(at.game.pid()) + "/fd/0";
+    const int shellSide = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(shellSide, 0);
+    const struct termios shells = freshTerminalSettings();
+    ASSERT_EQ(tcsetattr(shellSide, TCSANOW, &shells), 0);
+    close(shellSide);
+    ASSERT_FALSE(at.game.inKeyMode());
+
+    at.game.signal(SIGCONT);
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kOwnScreen + kClearMark + kMainMenu, *at.menuEnd))
+        << at.game.output().substr(*at.menuEnd);
+    ASSERT_TRUE(at.game.waitUntilReading(5s));
+    EXPECT_TRUE(at.game.inKeyMode());
+    at.game.send("4");
+    EXPECT_TRUE(waitForScreen(at.game, kTerminal, kOwnScreen + kClearMark + kMainMenu + kClearMark + kAbout, *at.menuEnd))
+        << at.game.output().substr(*at.menuEnd);
+}
+
+// A key typed while the game is stopped is echoed by the terminal, which is the user's then, and
+// kept for the game's next read: the menu after fg takes it without another key.
+TEST(KeyTypedWhileStopped, IsTheFirstKeyReadAfterTheContinue)
+{
+    AtTheMenu at;
+    ASSERT_TRUE(at.menuEnd) << at.game.output();
+    at.game.send("\x1a");
+    ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s));
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kUserScreen, *at.menuEnd));
+    at.game.send("4");
+    ASSERT_TRUE(waitForScreen(at.game, kTerminal, kUserScreen + "4", *at.menuEnd));
+    at.game.signal(SIGCONT);
+    EXPECT_TRUE(waitForScreen(at.game, kTerminal, kUserScreen + "4" + kOwnScreen + kClearMark + kMainMenu + kClearMark + kAbout,
+                              *at.menuEnd))
+        << at.game.output().substr(*at.menuEnd);
+}
+
+// Typed while the shell was still starting the game: the terminal echoes it then, and the game's
+// first read takes it.
+TEST(KeyTypedBeforeTheGameStarted, IsTheFirstMenusKey)
+{
+    TemporaryFolder folder;
+    PtyProcess game({"sh", "-c", R"(sleep 1; exec "$0")", KESTRO_BINARY}, folder.path());
+    game.send("4");
+    const std::string shown = "4" + onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark + kAbout);
+    game.waitUntil([&] { return game.output().size() >= shown.size(); }, 15s);
+    EXPECT_EQ(game.output(), shown);
+}
+
+struct PauseBreak {
+    const char* name;
+    bool stop;  // else resizes
+};
+
+void PrintTo(const PauseBreak& pauseBreak, std::ostream* out)
+{
+    *out << pauseBreak.name;
+}
+
+class BreakInAPause : public ::testing::TestWithParam<PauseBreak> {};
+
+// The invalid-key message stays its three seconds of the game's running time, whatever comes in
+// the middle: a stop (the rest of the pause runs after fg, on the screen shown again) or resizes.
+TEST_P(BreakInAPause, DoesNotShortenIt)
+{
+    AtTheMenu at;
+    ASSERT_TRUE(at.menuEnd) << at.game.output();
+    at.game.send("9");
+    const auto shown = at.game.waitFor(onTerminal(kInvalidKey), 10s, *at.menuEnd);
+    const auto start = Clock::now();
+    ASSERT_TRUE(shown) << at.game.output().substr(*at.menuEnd);
+    std::this_thread::sleep_for(1000ms);
+    long long ran = 0;
+    std::size_t resumed = *shown;
+    if (GetParam().stop) {
+        at.game.send("\x1a");
+        ASSERT_TRUE(at.game.waitUntil([&] { return at.game.runState() == 'T'; }, 5s));
+        ran = millisecondsSince(start);
+        std::this_thread::sleep_for(1500ms);
+        at.game.signal(SIGCONT);
+        const auto again = at.game.waitFor(onTerminal(kOwnScreen + kClearMark + kMenuColour + kInvalidKey), 10s, *shown);
+        ASSERT_TRUE(again) << at.game.output().substr(*shown);
+        resumed = *again;
+    } else {
+        for (int columns : {60, 100, 80}) {
+            at.game.resize(columns, 24);
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    const auto since = Clock::now();
+    const auto cleared = at.game.waitFor(onTerminal(kClearMark), 10s, resumed);
+    ASSERT_TRUE(cleared) << at.game.output().substr(resumed);
+    ran = GetParam().stop ? ran + millisecondsSince(since) : millisecondsSince(start);
+    EXPECT_GE(ran, 3000 - 50);
+    EXPECT_LE(ran, 3000 + 150);
+    EXPECT_TRUE(waitForScreen(at.game, kTerminal, kClearMark + kMainMenu, *cleared - onTerminal(kClearMark).size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, BreakInAPause,
+                         ::testing::Values(PauseBreak{"StopAndContinue", true}, PauseBreak{"Resizes", false}),
+                         CaseName());
+
+}  // namespace
+}  // namespace kestro::testing

@@ -1,0 +1,172 @@
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "case_names.h"
+#include "expected_screens.h"
+#include "lock_holder.h"
+#include "score_file_use.h"
+#include "screens.h"
+#include "session.h"
+
+// Taking turns on the score file with other copies of the program: a use waits for its turn a
+// bounded time, a pause at a time, and keeps the others off until it ends.
+namespace kestro::testing {
+namespace {
+
+using score_file::ScoreFileUse;
+using Access = ScoreFileUse::Access;
+
+// The clock when the games start.
+constexpr long long kClock = 1'000'000'000;
+
+// The wait for a turn that never comes: a try every 100 ms for 3 seconds.
+std::string waitedInVain()
+{
+    std::string pauses;
+    for (int waited = 0; waited < 3000; waited += 100) {
+        pauses += "{pause 100}";
+    }
+    return pauses;
+}
+
+class WinWhileAnotherCopyHoldsTheFile : public InFreshFolder, public ::testing::WithParamInterface<Variant> {};
+
+// The game says so in its own language, in the colour of the screen, and goes on to its last
+// pause without the record; the file is left as the other copy has it.
+TEST_P(WinWhileAnotherCopyHoldsTheFile, SaysTheFileIsBusyAndGivesUpTheRecord)
+{
+    const Variant& v = GetParam();
+    writeFile(scoreFile(), "ann: 3\n");
+    LockHolder other(scoreFile(), LockHolder::Kind::read);
+    Session session("", std::to_string(secretAt(kClock, v.max)) + "\n\nbee\n\n", kClock);
+    const std::string transcript = session.run([&v](MainState& state) {
+        playGame(state, v.languageKey == '1' ? Language::polish : Language::english,
+                 v.levelKey == '1' ? Level::easy : Level::hard);
+    });
+    const std::string afterWin = "{type }{clear}" + std::string(v.scoreLabel) + "1\n" + v.nickPrompt + "{type bee}";
+    EXPECT_EQ(transcript.substr(transcript.find("{type }{clear}")),
+              afterWin + waitedInVain() + v.scoreFileBusy + "\n{type }{clear}");
+    other.letGo();
+    EXPECT_EQ(readFile(scoreFile()), "ann: 3\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, WinWhileAnotherCopyHoldsTheFile, ::testing::ValuesIn(variants()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+class BoardWhileAnotherCopyHoldsTheFile : public InFreshFolder {
+protected:
+    std::string visit(const std::string& lines)
+    {
+        Session session("", lines);
+        session.state.hOut = console().outputHandle();
+        return session.run(scoreBoard);
+    }
+};
+
+const std::string kBusy = text::kBoardBusy + "{pause 2000}{clear}";
+
+TEST_F(BoardWhileAnotherCopyHoldsTheFile, WritingItSaysSoInsteadOfTheList)
+{
+    writeFile(scoreFile(), "ann: 3\n");
+    LockHolder other(scoreFile(), LockHolder::Kind::write);
+    EXPECT_EQ(visit("2\n"), "{bell}{clear}" + waitedInVain() + kBusy);
+}
+
+// Readers share the file: the list is shown at once; the delete then waits for its turn in vain
+// and leaves the file.
+TEST_F(BoardWhileAnotherCopyHoldsTheFile, ReadingItShowsTheListAndKeepsTheFileFromADelete)
+{
+    writeFile(scoreFile(), "ann: 3\n");
+    LockHolder other(scoreFile(), LockHolder::Kind::read);
+    std::string list = "{bell}{clear}ann: 3\n";
+    list += std::string(9, '\n') + text::kQuestion;
+    EXPECT_EQ(visit("1\n"), list + "{type 1}" + waitedInVain() + kBusy);
+    other.letGo();
+    EXPECT_EQ(readFile(scoreFile()), "ann: 3\n");
+}
+
+class ScoreFileTurn : public InFreshFolder {};
+
+// Closing the file stream, a second descriptor of the same file, must not let the other copies
+// in before the use ends: a failed append is cut back in the use, after that close.
+TEST_F(ScoreFileTurn, KeepsTheOtherCopiesOffUntilTheUseEndsAlsoAfterTheStreamIsClosed)
+{
+    for (const Access access : {Access::read, Access::append}) {
+        writeFile(scoreFile(), "ann: 3\n");
+        {
+            ScoreFileUse use(access);
+            ASSERT_TRUE(use.takeTurn());
+            ASSERT_FALSE(use.streamName().empty());
+            std::fstream stream(use.streamName(), access == Access::read ? std::ios::in : std::ios::in | std::ios::app);
+            ASSERT_TRUE(stream.is_open());
+            stream.close();
+            // A reader keeps writers off, a writer everyone.
+            EXPECT_TRUE(lockedForOthers(scoreFile()));
+        }
+        EXPECT_FALSE(lockedForOthers(scoreFile()));
+    }
+}
+
+TEST_F(ScoreFileTurn, ComesOnceTheOtherCopyLetsGo)
+{
+    writeFile(scoreFile(), "ann: 3\n");
+    LockHolder other(scoreFile(), LockHolder::Kind::write);
+    ScoreFileUse use(Access::append);
+    EXPECT_FALSE(use.takeTurn());
+    EXPECT_FALSE(use.takeTurn());
+    other.letGo();
+    EXPECT_TRUE(use.takeTurn());
+    EXPECT_TRUE(lockedForOthers(scoreFile()));
+}
+
+// The stream is opened on the file the turn was taken on, even once the name leads elsewhere.
+TEST_F(ScoreFileTurn, StreamOpensTheFileTheTurnWasTakenOn)
+{
+    writeFile(scoreFile(), "ann: 3\n");
+    ScoreFileUse use(Access::read);
+    ASSERT_TRUE(use.takeTurn());
+    ASSERT_EQ(std::rename(scoreFile().c_str(), (scoreFile() + ".old").c_str()), 0);
+    writeFile(scoreFile(), "new: 1\n");
+    std::ifstream stream(use.streamName());
+    std::string line;
+    EXPECT_TRUE(std::getline(stream, line));
+    EXPECT_EQ(line, "ann: 3");
+}
+
+struct NotPlain {
+    const char* name;
+    bool (*make)(const std::string& path);
+};
+
+void PrintTo(const NotPlain& notPlain, std::ostream* out)
+{
+    *out << notPlain.name;
+}
+
+const NotPlain kNotPlain[] = {
+    {"Fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }},
+    {"Folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }},
+    {"LinkToADevice", [](const std::string& path) { return ::symlink("/dev/null", path.c_str()) == 0; }},
+};
+
+class NotAPlainFile : public InFreshFolder, public ::testing::WithParamInterface<NotPlain> {};
+
+// Such a file is no file to read and left alone for a record, with no wait for a turn.
+TEST_P(NotAPlainFile, IsNeitherReadNorWritten)
+{
+    ASSERT_TRUE(GetParam().make(scoreFile()));
+    for (const Access access : {Access::read, Access::append}) {
+        ScoreFileUse use(access);
+        EXPECT_TRUE(use.takeTurn());
+        EXPECT_EQ(use.streamName(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAPlainFile, ::testing::ValuesIn(kNotPlain), CaseName());
+
+}  // namespace
+}  // namespace kestro::testing
