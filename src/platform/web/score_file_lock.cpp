@@ -132,8 +132,8 @@ ScoreFileUse::ScoreFileUse(Access access) : hold_(std::make_unique<Hold>(access)
 
 ScoreFileUse::~ScoreFileUse() = default;
 
-// The lock is waited for while the use is made, as the page stays responsive meanwhile and every
-// tab holding it lets it go within a step.
+// The turn is waited for when the use is made, as the page stays responsive meanwhile and every
+// tab that has the turn ends it within a step.
 bool ScoreFileUse::takeTurn()
 {
     return true;
