@@ -1,21 +1,29 @@
-// The page's figures, printed and not checked: the bytes it loads, the time to the splash's first
-// text, and a key at the main menu until the difficulty menu is drawn, beside a page that only
-// echoes the key into the same terminal.
-import { launchBrowser, pageDir, serve, waitForMainMenu } from './browser.mjs';
-import { statSync } from 'node:fs';
+// The page's figures, printed and not checked: the bytes it loads (as sent, and gzip-compressed
+// as static servers send text), the time to the splash's first text, and a key at the main menu
+// until the difficulty menu is drawn (with the screen reader switch off and on), beside a page
+// that only echoes the key into the same terminal.
+import { readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchBrowser, pageDir, serve, waitForMainMenu } from './browser.mjs';
 
-const kRounds = 51;
+const kRounds = 101;
 
+// The reference: a page that only echoes the key, on a terminal made as the game's page makes
+// its own (the options the bench reads from it, given as window.echoOptions, and the same
+// unicode addon).
 const echoPage = `<!DOCTYPE html>
 <html><head><meta charset="utf-8"><link rel="icon" href="data:,"><link rel="stylesheet" href="xterm.css"></head>
-<body><div id="terminal"></div><script src="xterm.js"></script><script>
-const terminal = new Terminal({ cols: 80, rows: 25, convertEol: true });
+<body><div id="terminal"></div><script src="xterm.js"></script><script src="addon-unicode11.js"></script><script>
+const terminal = new Terminal(window.echoOptions);
+terminal.loadAddon(new Unicode11Addon.Unicode11Addon());
+terminal.unicode.activeVersion = '11';
 terminal.open(document.getElementById('terminal'));
 terminal.focus();
 terminal.onData(data => terminal.write(data));
 window.kestroTerminal = terminal;
 </script></body></html>`;
+const kEchoedOptions = ['cols', 'rows', 'convertEol', 'scrollback', 'theme', 'fontFamily', 'fontSize', 'allowProposedApi'];
 
 // Installed before the page's own scripts: notes when the terminal is created, and lets the
 // measures below see every write the terminal has drawn.
@@ -71,57 +79,91 @@ async function keyToScreen(page, key, text) {
 const server = await serve(pageDir, { 'echo.html': echoPage }, { isolated: true });
 const chromium = await launchBrowser();
 try {
-    const context = await chromium.browser.createBrowserContext();
-
-    // Bytes (of the first load) and the splash (the median of a few loads).
+    // Bytes (of the first load) and the splash (the median of a few loads), each load a first
+    // visit: a context of its own, without the service worker (which then fetches the page's
+    // files once more, to keep them: counted apart below).
     const kLoads = 7;
     const splash = [];
-    let loaded = 0;
+    let loaded = null;
     for (let load = 0; load < kLoads; ++load) {
+        const visit = await chromium.browser.createBrowserContext();
         server.resetBytesSent();
-        const opened = await context.newPage();
+        const opened = await visit.newPage();
+        await opened.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
         await opened.evaluateOnNewDocument(watchTerminal);
         await opened.goto(server.url);
         splash.push(await opened.evaluate(() => window.splashDrawn));
         await waitForMainMenu(opened);
-        loaded = loaded || server.bytesSent();
-        await opened.close();
+        loaded = loaded || { bytes: server.bytesSent(), gzip: server.gzipBytesSent() };
+        await visit.close();
     }
-    console.log('page files:');
-    for (const file of ['index.html', 'kestro-page.js', 'kestro.js', 'kestro.wasm', 'xterm.js', 'xterm.css']) {
-        console.log(`  ${file.padEnd(16)} ${statSync(path.join(pageDir, file)).size} bytes`);
+    const mb = bytes => `${(bytes / 1024 / 1024).toFixed(2)} MB`;
+    console.log('page files (bytes, gzip-compressed):');
+    const kept = /const kFiles = \[(.*)\];/.exec(readFileSync(path.join(pageDir, 'service-worker.js'), 'utf8'))[1]
+        .split(', ').map(name => name.slice(1, -1));
+    let keptBytes = 0;
+    for (const file of [...kept, 'service-worker.js']) {
+        const bytes = readFileSync(path.join(pageDir, file));
+        keptBytes += kept.includes(file) ? bytes.length : 0;
+        console.log(`  ${file.padEnd(22)} ${String(statSync(path.join(pageDir, file)).size).padStart(7)} ` +
+                    `${String(gzipSync(bytes, { level: 9 }).length).padStart(7)}`);
     }
-    console.log(`bytes the page loads: ${loaded} (${(loaded / 1024 / 1024).toFixed(2)} MB; aim < 1.5 MB)`);
+    console.log(`bytes the page loads: ${loaded.bytes} (${mb(loaded.bytes)}; aim < 1.5 MB), ` +
+                `gzip-compressed ${loaded.gzip} (${mb(loaded.gzip)}; aim < 0.3 MB)`);
+    console.log(`bytes its service worker keeps (fetched once more after the first visit): ${keptBytes}`);
     console.log(`page opened to the splash's first text, median of ${kLoads}: ${ms(median(splash))} ` +
                 `(${ms(Math.min(...splash))} to ${ms(Math.max(...splash))}; aim < 1000 ms)`);
 
-    const page = await context.newPage();
-    await page.evaluateOnNewDocument(watchTerminal);
-    await page.goto(server.url);
-    await waitForMainMenu(page);
-
-    // Key '2' at the main menu until the English difficulty menu is drawn (key '4' goes back),
-    // and a key echoed, taking turns so that a change of load falls on both.
+    const context = await chromium.browser.createBrowserContext();
+    const openGame = async screenReader => {
+        const opened = await context.newPage();
+        await opened.evaluateOnNewDocument(watchTerminal);
+        await opened.evaluateOnNewDocument(on => localStorage.setItem('kestro-screen-reader', on ? 'on' : 'off'),
+            screenReader);
+        await opened.goto(server.url);
+        return opened;
+    };
+    const pages = {
+        'screen reader off': await openGame(false),
+        'screen reader on': await openGame(true),
+    };
+    for (const [name, page] of Object.entries(pages)) {
+        await waitForMainMenu(page);
+        const mode = await page.evaluate(() => window.kestroTerminal.options.screenReaderMode);
+        if (mode !== name.endsWith('on')) {
+            throw new Error(`the page with ${name} has the screen reader mode ${mode}`);
+        }
+    }
+    const options = await pages['screen reader off'].evaluate(names =>
+        Object.fromEntries(names.map(name => [name, window.kestroTerminal.options[name]])), kEchoedOptions);
     const reference = await context.newPage();
     await reference.evaluateOnNewDocument(watchTerminal);
+    await reference.evaluateOnNewDocument(given => { window.echoOptions = given; }, options);
     await reference.goto(`${server.url}echo.html`);
-    const game = [];
+
+    // Key '2' at the main menu until the English difficulty menu is drawn (key '4' goes back),
+    // and a key echoed, taking turns so that a change of load falls on all.
+    const game = Object.fromEntries(Object.keys(pages).map(name => [name, []]));
     const echo = [];
     for (let round = 0; round < kRounds; ++round) {
-        await page.bringToFront();
-        game.push(await keyToScreen(page, '2', '||4. POWROT | RETURN         ||\n' +
-                                               '                ==============================='));
-        await page.keyboard.press('4');
-        await waitForMainMenu(page);
+        for (const [name, page] of Object.entries(pages)) {
+            await page.bringToFront();
+            game[name].push(await keyToScreen(page, '2', '||4. POWROT | RETURN         ||\n' +
+                                                         '                ==============================='));
+            await page.keyboard.press('4');
+            await waitForMainMenu(page);
+        }
         await reference.bringToFront();
         const key = String(round % 10);
         await reference.evaluate(() => window.kestroTerminal.write('\r'));
         echo.push(await keyToScreen(reference, key, `${key}`));
     }
-    const ratio = median(game) / median(echo);
-    console.log(`key to the difficulty menu drawn, median of ${kRounds}: ${ms(median(game))}`);
     console.log(`key echoed into the terminal, median of ${kRounds}:   ${ms(median(echo))}`);
-    console.log(`ratio: ${ratio.toFixed(2)} (aim < 2)`);
+    for (const [name, times] of Object.entries(game)) {
+        const aim = name.endsWith('on') ? 3 : 2;
+        console.log(`key to the difficulty menu drawn, ${name}, median of ${kRounds}: ${ms(median(times))}, ` +
+                    `ratio ${(median(times) / median(echo)).toFixed(2)} (aim < ${aim})`);
+    }
     await context.close();
 } finally {
     await chromium.close();

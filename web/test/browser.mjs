@@ -4,30 +4,39 @@
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import http from 'node:http';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { gzipSync } from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-// The built page; KESTRO_PAGE_DIR names another build's.
+// The built page, and the npm packages the build brought in beside it; KESTRO_PAGE_DIR names
+// another build's page (its packages are in the folder npm beside it).
 export const pageDir = process.env.KESTRO_PAGE_DIR || path.resolve(here, '../../build-web/web');
+export const npmDir = path.resolve(pageDir, '../npm');
+export const requirePackage = createRequire(path.join(npmDir, 'package.json'));
+const puppeteer = requirePackage('puppeteer-core');
 
 const contentTypes = {
     '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the files of dir (and extra pages given as name -> text) on 127.0.0.1; resolves to
-// { url, close(), bytesSent(), resetBytesSent() }. isolated pages get the headers that give them
-// the browser's fine clock (performance.now() to microseconds rather than a tenth of a millisecond).
-export function serve(dir = pageDir, extraPages = {}, { isolated = false } = {}) {
+// Serves the files of dir on 127.0.0.1, and in place of them the replaced ones by name: a text
+// or bytes, or null for a file that is missing. Resolves to { url, port, close(), bytesSent(),
+// gzipBytesSent(), resetBytesSent() }: the bytes sent as they are, and as they would be sent
+// gzip-compressed, as static servers send text. isolated pages get the headers that give them the
+// browser's fine clock (performance.now() to microseconds rather than a tenth of a millisecond).
+export function serve(dir = pageDir, replaced = {}, { isolated = false } = {}) {
     let sent = 0;
+    let gzipSent = 0;
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
         const file = name === '/' ? 'index.html' : name.slice(1);
-        let body;
-        if (Object.hasOwn(extraPages, file)) {
-            body = Buffer.from(extraPages[file]);
+        let body = null;
+        if (Object.hasOwn(replaced, file)) {
+            body = replaced[file] === null ? null : Buffer.from(replaced[file]);
         } else if (!file.includes('..') && !file.includes('/')) {
             try {
                 body = readFileSync(path.join(dir, file));
@@ -40,6 +49,7 @@ export function serve(dir = pageDir, extraPages = {}, { isolated = false } = {})
             return;
         }
         sent += body.length;
+        gzipSent += gzipSync(body, { level: 9 }).length;
         const headers = {
             'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
             'Cache-Control': 'no-store',
@@ -52,9 +62,17 @@ export function serve(dir = pageDir, extraPages = {}, { isolated = false } = {})
     });
     return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => new Promise(done => server.close(done)),
+        port: server.address().port,
+        close: () => new Promise(done => {
+            server.close(done);
+            server.closeAllConnections();  // the network gone at once, kept-alive connections too
+        }),
         bytesSent: () => sent,
-        resetBytesSent: () => { sent = 0; },
+        gzipBytesSent: () => gzipSent,
+        resetBytesSent: () => {
+            sent = 0;
+            gzipSent = 0;
+        },
     })));
 }
 
@@ -73,13 +91,14 @@ function chromiumPath() {
     throw new Error('chromium not found on PATH; set KESTRO_CHROMIUM');
 }
 
-// A headless chromium with a profile of its own, removed again by close().
-export async function launchBrowser() {
+// A headless chromium with a profile of its own, removed again by close(); extraArgs go on its
+// command line.
+export async function launchBrowser(extraArgs = []) {
     const profile = mkdtempSync(path.join(tmpdir(), 'kestro-chromium-'));
     const args = [
         '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        `--user-data-dir=${profile}`,
+        `--user-data-dir=${profile}`, ...extraArgs,
     ];
     if (process.getuid?.() === 0) {
         args.push('--no-sandbox');  // chromium's sandbox refuses to run as root
@@ -205,8 +224,9 @@ export async function winEnglishEasyGame(page) {
     return halveToWin(page, 1);
 }
 
-// In an English easy game at the given attempt: won by halving on the hints.
-export async function halveToWin(page, firstAttempt) {
+// In an English easy game at the given attempt: won by halving on the hints, each guess typed
+// by enterLine(page, text).
+export async function halveToWin(page, firstAttempt, enterLine = typeLine) {
     let low = 1;
     let high = 100;
     const guesses = [];
@@ -215,7 +235,7 @@ export async function halveToWin(page, firstAttempt) {
         await waitForText(page, kEnglishEasy.prompt(attempt));
         const guess = Math.floor((low + high) / 2);
         guesses.push(guess);
-        await typeLine(page, String(guess));
+        await enterLine(page, String(guess));
         const screen = await waitForScreen(page, text =>
             text.includes(kEnglishEasy.prompt(attempt + 1)) || text.includes(kEnglishEasy.win),
         { what: `the answer to guess ${guess}` });
@@ -243,6 +263,13 @@ export async function enterNick(page, nick) {
     await typeLine(page, nick);
     await pressEnter(page);
     await waitForMainMenu(page);
+}
+
+// From the main menu into the hidden console, up to its command prompt.
+export async function openHiddenConsole(page) {
+    await page.keyboard.type('#');
+    await typeLine(page, '7');
+    await waitForText(page, 'Enter command', { timeout: 8000 });
 }
 
 // The colours of the cells showing text on a screen row: a set of the colours used there.

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    coloursOf, englishEasyPrompt, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
+    coloursOf, englishEasyPrompt, openHiddenConsole, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
     openGame, pressEnter, readScreen, recordScreensBeforeClears, screensBeforeClears, startEnglishEasyGame, typeLine, waitForMainMenu,
     waitForScreen, waitForText, winEnglishEasyGame,
 } from './browser.mjs';
@@ -141,6 +141,28 @@ describe('the page', { concurrency: true }, () => {
         await context.close();
     });
 
+    test('a key typed while the screen is being drawn is taken with no other key', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        // Every drawing of the terminal takes 300 ms from now on.
+        await page.evaluate(() => {
+            const write = window.kestroTerminal.write.bind(window.kestroTerminal);
+            window.kestroTerminal.write = (data, drawn) => write(data, drawn && (() => setTimeout(drawn, 300)));
+        });
+        await recordScreensBeforeClears(page);
+        await page.keyboard.type('2');
+        await new Promise(resolve => setTimeout(resolve, 100));
+        await page.keyboard.type('4');  // while the English menu is still being drawn: back
+        // The main menu cleared for '2', the English menu's own clears, and its screen cleared
+        // for the '4'.
+        await page.waitForFunction(() => window.screensBeforeClear.length === 3, { timeout: 10000 });
+        const screens = await screensBeforeClears(page);
+        assert.equal(screens[0][10], '                ||5. SCORES        ||');
+        assert.equal(screens[2][9], '                ||4. POWROT | RETURN         ||');
+        await waitForMainMenu(page);
+        await context.close();
+    });
+
     test('lines are edited with Left and Backspace, and recalled with Up', async () => {
         const context = await newContext();
         const page = await openGame(context, url());
@@ -181,9 +203,7 @@ describe('the page', { concurrency: true }, () => {
     test("the hidden console's inf writes the odd numbers up to 29999, then clears", async () => {
         const context = await newContext();
         const page = await openGame(context, url());
-        await page.keyboard.type('#');
-        await typeLine(page, '7');
-        await waitForText(page, 'Enter command', { timeout: 8000 });
+        await openHiddenConsole(page);
         await recordScreensBeforeClears(page);
         await typeLine(page, 'inf');
         await waitForMainMenu(page);

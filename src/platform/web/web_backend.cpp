@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include "console/ansi_sequences.h"
+#include "console/text.h"
 
 // The page (web/kestro-page.js) hands each run of the program an object `kestroPage` with the
 // terminal and the queue of typed bytes; these functions are the program's side of it.
@@ -28,6 +29,11 @@ EM_JS(int, kestro_cursor_column, (), {
     return Module.kestroPage.terminal.buffer.active.cursorX;
 });
 
+// How many columns the page's terminal gives the character (its own unicode rules).
+EM_JS(int, kestro_display_width, (int codePoint), {
+    return Module.kestroPage.displayWidth(codePoint);
+});
+
 EM_JS(int, kestro_columns, (), {
     return Module.kestroPage.terminal.cols;
 });
@@ -49,7 +55,19 @@ EM_ASYNC_JS(void, kestro_end_run, (int status), {
 
 namespace kestro::io {
 
-WebBackend::WebBackend() = default;
+namespace {
+
+int terminalDisplayWidth(char32_t codePoint)
+{
+    return kestro_display_width(static_cast<int>(codePoint));
+}
+
+}  // namespace
+
+WebBackend::WebBackend()
+{
+    text::setWidthRule(&terminalDisplayWidth);  // the line editor measures as the terminal draws
+}
 
 void WebBackend::write(std::string_view text)
 {

@@ -1,0 +1,330 @@
+// The page around the terminal: its size in windows from a phone's to a desktop's, the focus,
+// the console palette, the screen without scrollback, and a new run that starts clean.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import {
+    kMainMenuLast, openGame, openHiddenConsole, pressEnter, readAllLines, readScreen, typeLine, waitForMainMenu,
+    waitForScreen, waitForText,
+} from './browser.mjs';
+import { servedPageAndBrowser } from './harness.mjs';
+
+const { url, newContext } = servedPageAndBrowser();
+
+const kInvalidKey = 'Nie ma takiej opcji w menu | There is no such option in the menu';
+const kAbout = 'KESTRO 2016-12-18 by the KESTRO team';
+const kEnded = 'The game has ended';
+
+// The terminal's boxes and the page's scroll size, in CSS pixels.
+const measure = page => page.evaluate(() => {
+    const box = element => {
+        const { left, right, top, bottom, width } = element.getBoundingClientRect();
+        return { left: left + scrollX, right: right + scrollX, top: top + scrollY, bottom: bottom + scrollY, width };
+    };
+    const root = document.documentElement;
+    return {
+        screen: box(document.querySelector('.xterm-screen')),
+        frame: box(document.getElementById('terminal')),
+        fontSize: window.kestroTerminal.options.fontSize,
+        viewport: { width: root.clientWidth, height: innerHeight },
+        scroll: { width: root.scrollWidth, height: root.scrollHeight },
+    };
+});
+
+describe('the page', { concurrency: true }, () => {
+    // Every window from 320 px wide shows the whole terminal, all 80 columns of the menu inside
+    // the window with no scrolling; a phone in portrait gives it the full width.
+    const kWindows = [
+        { name: 'a small phone', width: 320, height: 480 },
+        { name: 'a phone in portrait, by touch', width: 390, height: 844, deviceScaleFactor: 3, touch: true, fullWidth: true },
+        { name: 'a 1280 px window at 200 % zoom', width: 640, height: 400, deviceScaleFactor: 2 },
+        { name: 'a small desktop', width: 800, height: 600 },
+        { name: 'a large desktop', width: 1920, height: 1080 },
+    ];
+    for (const window of kWindows) {
+        test(`fits the whole terminal into ${window.name} (${window.width}x${window.height})`, async () => {
+            const context = await newContext();
+            const page = await context.newPage();
+            await page.setViewport({
+                width: window.width, height: window.height, deviceScaleFactor: window.deviceScaleFactor ?? 1,
+                hasTouch: Boolean(window.touch), isMobile: Boolean(window.touch),
+            });
+            await page.goto(url());
+            const menu = await waitForMainMenu(page);
+            assert.equal(menu.rows[10], `                ${kMainMenuLast}`);
+            const { screen, frame, viewport, scroll } = await measure(page);
+            assert.ok(frame.left >= 0 && frame.right <= viewport.width,
+                `terminal ${frame.left} to ${frame.right} in a window ${viewport.width} wide`);
+            assert.ok(screen.top >= 0 && screen.bottom <= viewport.height,
+                `rows ${screen.top} to ${screen.bottom} in a window ${viewport.height} high`);
+            assert.ok(scroll.width <= viewport.width, `the page scrolls across: ${scroll.width}`);
+            // 80 columns drawn across the screen's box: the menu's last column is inside it.
+            const columns = await page.evaluate(() => window.kestroTerminal.cols);
+            assert.equal(columns, 80);
+            if (window.fullWidth) {
+                assert.ok(frame.width >= viewport.width - 16, `terminal ${frame.width} wide of ${viewport.width}`);
+            }
+            await context.close();
+        });
+    }
+
+    test('below 320 px keeps the smallest font and scrolls to both edges', async () => {
+        const context = await newContext();
+        const page = await context.newPage();
+        await page.setViewport({ width: 320, height: 480 });
+        await page.goto(url());
+        await waitForMainMenu(page);
+        const at320 = await measure(page);
+        await page.setViewport({ width: 250, height: 400 });
+        await page.waitForFunction(() => document.documentElement.scrollWidth > 250);
+        const narrow = await measure(page);
+        assert.equal(narrow.fontSize, at320.fontSize);
+        assert.ok(narrow.frame.left >= 0, `left edge at ${narrow.frame.left}`);
+        assert.ok(narrow.frame.right <= narrow.scroll.width, `right edge at ${narrow.frame.right}`);
+        assert.ok(narrow.fontSize >= 6, `font ${narrow.fontSize} px`);
+        // Resized back up, the font grows again.
+        await page.setViewport({ width: 1280, height: 800 });
+        await page.waitForFunction(size => window.kestroTerminal.options.fontSize > size, {}, narrow.fontSize);
+        const wide = await measure(page);
+        assert.ok(wide.frame.right <= wide.viewport.width && wide.scroll.width <= wide.viewport.width);
+        await context.close();
+    });
+
+    test('has a viewport and a description for phones and search', async () => {
+        const context = await newContext();
+        const page = await context.newPage();
+        await page.goto(url());
+        const meta = await page.evaluate(() => Object.fromEntries(
+            [...document.querySelectorAll('meta[name]')].map(tag => [tag.name, tag.content])));
+        assert.equal(meta.viewport, 'width=device-width, initial-scale=1');
+        assert.match(meta.description, /guess the number/);
+        await context.close();
+    });
+
+    test('a click on the margin gives the terminal the focus, which it shows; the next key reaches the game', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await page.setViewport({ width: 1280, height: 800 });
+        const look = () => page.evaluate(() => {
+            const frame = getComputedStyle(document.getElementById('terminal'));
+            return {
+                focused: document.activeElement === window.kestroTerminal.textarea,
+                border: `${frame.borderTopStyle} ${frame.borderTopColor}`,
+                hint: getComputedStyle(document.getElementById('focus-hint')).visibility,
+            };
+        });
+        const focused = await look();
+        assert.deepEqual(focused, { focused: true, border: 'solid rgb(255, 255, 0)', hint: 'hidden' });
+        await page.evaluate(() => window.kestroTerminal.blur());
+        const unfocused = await look();
+        assert.deepEqual(unfocused, { focused: false, border: 'dashed rgb(128, 128, 128)', hint: 'visible' });
+
+        await page.mouse.click(5, 790);  // the page's margin, far from the terminal
+        assert.deepEqual(await look(), focused);
+        await page.keyboard.type('4');
+        await waitForText(page, kAbout);
+        await context.close();
+    });
+
+    test('on the end screen a click anywhere starts a new run', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await page.setViewport({ width: 1280, height: 800 });
+        await page.keyboard.type('3');
+        await waitForText(page, kEnded);
+        await page.evaluate(() => window.kestroTerminal.blur());
+        await page.mouse.click(1270, 790);
+        await waitForText(page, 'KESTRO');
+        await waitForMainMenu(page);
+        assert.equal(await page.evaluate(() => document.activeElement === window.kestroTerminal.textarea), true);
+        await context.close();
+    });
+
+    test("the palette is a console's, every text colour the game uses at 4.5:1 or more on black", async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        // The colour of the menu's text as drawn, and the palette.
+        const drawn = await page.evaluate(() => {
+            const cell = [...document.querySelectorAll('.xterm-rows span')].find(span => span.textContent.includes('POLSKI'));
+            return {
+                menu: getComputedStyle(cell).color,
+                background: getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor,
+                theme: window.kestroTerminal.options.theme,
+            };
+        });
+        const rgb = colour => {
+            const hex = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(colour);
+            if (hex) {
+                return hex.slice(1).map(part => parseInt(part, 16));
+            }
+            return /^rgb\((\d+), (\d+), (\d+)\)$/.exec(colour).slice(1).map(Number);
+        };
+        // WCAG 2's relative luminance and contrast ratio.
+        const luminance = colour => {
+            const [r, g, b] = rgb(colour).map(channel => {
+                const c = channel / 255;
+                return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+            });
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const contrast = (one, other) => {
+            const [light, dark] = [luminance(one), luminance(other)].sort((a, b) => b - a);
+            return (light + 0.05) / (dark + 0.05);
+        };
+        const hue = colour => {
+            const [r, g, b] = rgb(colour).map(channel => channel / 255);
+            const max = Math.max(r, g, b);
+            const span = max - Math.min(r, g, b);
+            if (span === 0) {
+                return null;
+            }
+            const degrees = max === r ? 60 * (((g - b) / span) % 6) : max === g ? 60 * ((b - r) / span + 2) : 60 * ((r - g) / span + 4);
+            return (degrees + 360) % 360;
+        };
+        const { theme } = drawn;
+        assert.equal(drawn.background, 'rgb(0, 0, 0)');
+        assert.equal(theme.background, '#000000');
+        assert.deepEqual(rgb(drawn.menu), rgb(theme.brightBlue), 'the menu is drawn in bright blue');
+
+        // The game's text: the terminal's own colour (the splash, the end screen), then the
+        // console attributes 9 (menus), 12 (prompts), 5 (hints) and 14 (the win).
+        const used = {
+            foreground: theme.foreground, 'bright blue': theme.brightBlue, 'bright red': theme.brightRed,
+            magenta: theme.magenta, yellow: theme.brightYellow,
+        };
+        const ratios = Object.fromEntries(Object.entries(used).map(([name, colour]) =>
+            [name, Math.round(contrast(colour, theme.background) * 100) / 100]));
+        for (const [name, ratio] of Object.entries(ratios)) {
+            assert.ok(ratio >= 4.5, `${name} reads at ${ratio}:1`);
+        }
+        // Every colour of the palette, in the hue of the console's colour it stands for, and
+        // readable too; the bright ones at least as light as the dark ones.
+        const kConsole = {
+            red: '#800000', green: '#008000', yellow: '#808000', blue: '#000080', magenta: '#800080',
+            cyan: '#008080', white: '#c0c0c0', brightBlack: '#808080', brightRed: '#ff0000',
+            brightGreen: '#00ff00', brightYellow: '#ffff00', brightBlue: '#0000ff',
+            brightMagenta: '#ff00ff', brightCyan: '#00ffff', brightWhite: '#ffffff',
+        };
+        for (const [name, console] of Object.entries(kConsole)) {
+            assert.equal(hue(theme[name]), hue(console), `${name}: ${theme[name]} in the hue of ${console}`);
+            assert.ok(contrast(theme[name], '#000000') >= 4.5, `${name}: ${theme[name]} readable`);
+            if (name.startsWith('bright') && name !== 'brightBlack') {
+                const dark = name[6].toLowerCase() + name.slice(7);
+                assert.ok(luminance(theme[name]) > luminance(theme[dark]), `${name} lighter than ${dark}`);
+            }
+        }
+        await context.close();
+    });
+
+    test("a clear leaves no scrollback: after inf's numbers the wheel finds nothing above the menu", async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await openHiddenConsole(page);
+        await typeLine(page, 'inf');
+        await waitForMainMenu(page);
+        const lines = await readAllLines(page);
+        assert.equal(lines.length, 25, 'the terminal holds the screen only');
+        assert.ok(lines.every(line => !/^\d+$/.test(line)), 'no number left');
+        const box = await page.evaluate(() => {
+            const { left, top, width, height } = document.querySelector('.xterm-screen').getBoundingClientRect();
+            return { x: left + width / 2, y: top + height / 2 };
+        });
+        await page.mouse.move(box.x, box.y);
+        await page.mouse.wheel({ deltaY: -500 });
+        await new Promise(resolve => setTimeout(resolve, 200));
+        const screen = await readScreen(page);
+        // Nor is the wheel sent to the game as keys.
+        assert.equal(screen.rows[10], `                ${kMainMenuLast}`, 'the menu is there still');
+        await context.close();
+    });
+
+    // Keys pressed before a new run starts (the Enter that started it pressed again, keys
+    // pressed during the exit pause) are not carried into it: its main menu waits for a key,
+    // and '4' then shows About at once.
+    const kCarriedBefore = [
+        {
+            name: 'a second Enter on the end screen',
+            async press(page) {
+                await waitForText(page, kEnded);
+                await pressEnter(page);
+                await new Promise(resolve => setTimeout(resolve, 100));
+                await pressEnter(page);
+            },
+        },
+        {
+            name: 'keys during the exit pause',
+            async press(page) {
+                await waitForText(page, 'Wylaczanie programu...');
+                await page.keyboard.type('2');
+                await pressEnter(page);  // the pause is still on: not the Enter that starts a run
+                await waitForText(page, kEnded);
+                await pressEnter(page);
+            },
+        },
+    ];
+    for (const { name, press } of kCarriedBefore) {
+        test(`${name} does not reach the new run`, async () => {
+            const context = await newContext();
+            const page = await openGame(context, url());
+            await page.keyboard.type('3');
+            await press(page);
+            await waitForText(page, 'KESTRO');
+            await waitForText(page, kMainMenuLast, { timeout: 5000 });
+            const menuShown = Date.now();
+            await page.keyboard.type('4');
+            await waitForScreen(page, text => text.includes(kAbout) || text.includes(kInvalidKey) ||
+                text.includes('||1. EASY'), { what: 'the answer to 4' });
+            const screen = (await readScreen(page)).rows.join('\n');
+            assert.ok(screen.includes(kAbout), `About at once, but the screen was:\n${screen}`);
+            assert.ok(Date.now() - menuShown < 1500);
+            await context.close();
+        });
+    }
+
+    test('a key typed during the new run\'s splash is still taken by its menu', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        await page.keyboard.type('3');
+        await waitForText(page, kEnded);
+        await pressEnter(page);
+        await waitForText(page, 'KESTRO');
+        await new Promise(resolve => setTimeout(resolve, 1000));
+        await page.keyboard.type('4');
+        await waitForText(page, kAbout, { timeout: 6000 });
+        await context.close();
+    });
+
+    test('the game measures text as the terminal draws it', async () => {
+        const context = await newContext();
+        const page = await openGame(context, url());
+        const kCharacters = [
+            ['a letter', 'a', 1], ['a Polish letter', 'ż', 1], ['a combining acute', '\u0301', 0],
+            ['a zero-width space', '\u200b', 0], ['a CJK ideograph', '中', 2], ['a fullwidth letter', 'Ａ', 2],
+            ['an emoji (wide since Unicode 9)', '😀', 2], ['a box line', '─', 1],
+        ];
+        const widths = await page.evaluate(characters => characters.map(([, text]) => {
+            return window.kestroPage.displayWidth(text.codePointAt(0));
+        }), kCharacters);
+        // A terminal like the page's, off screen, tells how far each character moves the cursor.
+        const advances = await page.evaluate(async characters => {
+            const probe = document.createElement('div');
+            probe.style.position = 'absolute';
+            probe.style.left = '-10000px';
+            document.body.append(probe);
+            const terminal = new Terminal({ cols: 20, rows: 2, allowProposedApi: true });
+            terminal.loadAddon(new Unicode11Addon.Unicode11Addon());
+            terminal.unicode.activeVersion = window.kestroTerminal.unicode.activeVersion;
+            terminal.open(probe);
+            const result = [];
+            for (const [, text] of characters) {
+                await new Promise(done => terminal.write(`\x1b[H\x1b[2Jx${text}`, done));
+                result.push(terminal.buffer.active.cursorX - 1);
+            }
+            terminal.dispose();
+            probe.remove();
+            return result;
+        }, kCharacters);
+        assert.deepEqual(widths, kCharacters.map(([, , width]) => width));
+        assert.deepEqual(advances, widths);
+        await context.close();
+    });
+});
