@@ -665,6 +665,42 @@ TEST(PlainEcho, ALongLineScrollsSidewaysAndIsWrittenWholeAtTheEnd)
     EXPECT_EQ(terminal.echoed.find('\x1b'), std::string::npos);
 }
 
+// A finished plain line is on the screen as the terminal lays its text out: a character too
+// wide for the room left in the row stands there as '?' while the line is typed, and whole once
+// it is finished.
+struct PlainFinishedCase {
+    const char* name;
+    int width;
+    std::string prompt;
+    std::string keys;
+    Rows rows;
+};
+
+const std::vector<PlainFinishedCase> kPlainFinishedCases = {
+    {"FitsInItsRow", 10, "> ", "ab" + kLi + kEnter, Rows{"> ab" + kLi, ""}},
+    {"WideInANarrowRoomFillsTheRow", 2, "", kGrin + kEnter, Rows{kGrin, ""}},
+    {"WideInANarrowRoomAfterAPrompt", 10, "########", kLi + kEnter, Rows{"########" + kLi, ""}},
+    {"WideAfterTextGoesToTheNextRow", 5, "> ", "ab" + kLong + kEnter, Rows{"> ab", kLong, ""}},
+};
+
+struct PlainFinishedLine : ::testing::TestWithParam<PlainFinishedCase> {};
+
+TEST_P(PlainFinishedLine, IsTheWholeLineAsTheTerminalLaysItOut)
+{
+    const PlainFinishedCase& given = GetParam();
+    PlainTerminal terminal(given.width);
+    terminal.screen.write(given.prompt);
+    terminal.editor.beginAfter(given.prompt, given.width, kScreenHeight);
+    terminal.type(given.keys);
+    ASSERT_EQ(terminal.editor.state(), kFinished);
+    EXPECT_EQ(terminal.screen.rows(), given.rows);
+    EXPECT_EQ(terminal.screen.cursorRow(), static_cast<int>(given.rows.size()) - 1);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 0);
+    EXPECT_EQ(terminal.echoed.find('\x1b'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlainFinishedLine, ::testing::ValuesIn(kPlainFinishedCases), kestro::testing::CaseName());
+
 TEST(LineEditor, HistoryKeepsNoLineLongerThanItsLimit)
 {
     Terminal terminal(80, false);

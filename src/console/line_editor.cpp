@@ -954,13 +954,16 @@ void LineEditor::renderPlain()
 void LineEditor::finishPlain()
 {
     renderPlain();
-    const bool allShown = plainFrom_ == 0 && plainShown_.size() == [this] {
-        std::size_t characters = 0;
-        for (std::size_t at = 0; at < line_.size(); at = shownAt(at, width_).end) {
-            ++characters;
-        }
-        return characters;
-    }();
+    // The row already shows the line whole only if it shows every character as the whole line
+    // does: one too wide for the row's room stands there as '?', one column.
+    bool allShown = plainFrom_ == 0;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; allShown && at < line_.size(); ++characters) {
+        const Shown character = shownAt(at, width_);
+        allShown = characters < plainWidths_.size() && plainWidths_[characters] == character.width;
+        at = character.end;
+    }
+    allShown = allShown && characters == plainWidths_.size();
     if (!allShown) {
         // Written whole from its start, as a line of text is: the terminal wraps it, a wide
         // character that does not fit after a blank in the last column.
