@@ -81,6 +81,7 @@ int openEchoTerminal(bool& owned)
 // Writes all of text to fd, waiting while it is full; false if fd is gone.
 bool writeAll(int fd, std::string_view text)
 {
+    const terminal_mode::SignalsLetInForWrite letIn;
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written > 0) {

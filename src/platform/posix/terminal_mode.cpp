@@ -88,6 +88,20 @@ const sigset_t& heldOffSignals()
     return kHeldOff;
 }
 
+// The signals the program sees to from its waits rather than in their handlers.
+const sigset_t& seenToSignals()
+{
+    static const sigset_t kSeenTo = [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const int signalNumber : {SIGTSTP, SIGCONT, SIGWINCH}) {
+            sigaddset(&signals, signalNumber);
+        }
+        return signals;
+    }();
+    return kSeenTo;
+}
+
 void applySaved()
 {
     if (haveSavedSettings != 0) {
@@ -276,6 +290,44 @@ EndingSignalsHeldOff::~EndingSignalsHeldOff()
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
+SignalsLetInForWrite::SignalsLetInForWrite()
+{
+    // Only once the handlers are in place: before, these signals keep what the parent gave.
+    if (haveWaitMask) {
+        notedBefore_.stopAsked = stopAsked != 0;
+        notedBefore_.continued = continued != 0;
+        notedBefore_.resized = resized != 0;
+        sigprocmask(SIG_UNBLOCK, &seenToSignals(), &previous_);
+        letIn_ = true;
+    }
+}
+
+SignalsLetInForWrite::~SignalsLetInForWrite()
+{
+    if (!letIn_) {
+        return;
+    }
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    // Raised again while held off, each waits as if it had come now. A stop and a continue
+    // cannot both wait (each clears the other), and the stop is what the program sees to first.
+    const auto cameMeanwhile = [](volatile std::sig_atomic_t& flag, bool before) {
+        const bool came = flag != 0 && !before;
+        if (came) {
+            flag = 0;
+        }
+        return came;
+    };
+    const bool continuedMeanwhile = cameMeanwhile(continued, notedBefore_.continued);
+    if (cameMeanwhile(stopAsked, notedBefore_.stopAsked)) {
+        std::raise(SIGTSTP);
+    } else if (continuedMeanwhile) {
+        std::raise(SIGCONT);
+    }
+    if (cameMeanwhile(resized, notedBefore_.resized)) {
+        std::raise(SIGWINCH);
+    }
+}
+
 void takeOver(std::string_view leaving)
 {
     leavingSize = std::min(leaving.size(), sizeof leavingBytes);
@@ -308,12 +360,7 @@ void takeOver(std::string_view leaving)
     }
     install(SIGCONT, onContinueSignal, 0);
     install(SIGWINCH, onResizeSignal, 0);
-    sigset_t seenTo;
-    sigemptyset(&seenTo);
-    for (const int signalNumber : {SIGTSTP, SIGCONT, SIGWINCH}) {
-        sigaddset(&seenTo, signalNumber);
-    }
-    sigprocmask(SIG_BLOCK, &seenTo, &waitMask);
+    sigprocmask(SIG_BLOCK, &seenToSignals(), &waitMask);
     haveWaitMask = true;
     previousTerminate = std::set_terminate(onTerminate);
     takenOver = 1;

@@ -38,14 +38,32 @@ struct Events {
 Events takeEvents();
 
 // The program waits only through these two, which let the signals it sees to (Ctrl-Z, the
-// continue, a resize) in for the wait alone: kept out at all other times, one that comes
-// meanwhile waits for the next wait and ends it at once, so none is missed for coming just
-// before a wait begins.
+// continue, a resize) in for the wait alone (and a write, below): kept out at all other times,
+// one that comes meanwhile waits for the next wait and ends it at once, so none is missed for
+// coming just before a wait begins.
 // poll() on fds for at most timeoutMs (forever if negative): its result, -1 with EINTR when a
 // signal came.
 int waitFor(struct pollfd* fds, int count, int timeoutMs);
 // Sleeps until deadline (CLOCK_MONOTONIC); false if a signal came first.
 bool sleepUntil(const struct timespec& deadline);
+
+// While one of these lives, those signals are let in as in a wait, for a write to a terminal
+// that is not taking output: on Ctrl-Z the terminal throws away the output it holds without
+// waking a writer that waits for room, so only the signal can end that write. A write it ends
+// comes back short or with EINTR. What came meanwhile is held off again at the end, for the
+// next wait as ever: the stop still comes once the output is out.
+class SignalsLetInForWrite {
+public:
+    SignalsLetInForWrite();
+    ~SignalsLetInForWrite();
+    SignalsLetInForWrite(const SignalsLetInForWrite&) = delete;
+    SignalsLetInForWrite& operator=(const SignalsLetInForWrite&) = delete;
+
+private:
+    sigset_t previous_;
+    bool letIn_ = false;
+    Events notedBefore_;
+};
 
 // Stops the program as Ctrl-Z asked: leaves as on the way out and stops with the default action
 // of SIGTSTP; once continued in the foreground, the handler and signal mask it had are put back
