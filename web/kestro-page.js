@@ -177,7 +177,7 @@
         tone.stop(audio.currentTime + 0.1);
     };
     // Sounded once the text around the bell is drawn, so the bell never holds up the screen.
-    terminal.onBell(() => setTimeout(beep, 0));
+    terminal.onBell(() => queueMicrotask(beep));
 
     // The bytes typed and not read yet, as the terminal sends them (UTF-8).
     const kNoByteYet = -2;  // the program's kNoByteYet (src/console/backend.h)
@@ -191,6 +191,20 @@
     const kStartGuardMs = 500;
     let startedAt = 0;
 
+    // Most keys are one ASCII character, its own byte: the encoder is left for the rest.
+    const pushTyped = data => {
+        for (let i = 0; i < data.length; ++i) {
+            const unit = data.charCodeAt(i);
+            if (unit >= 0x80) {
+                for (const byte of encoder.encode(data.slice(i))) {  // a paste may be long: no spread
+                    typed.push(byte);
+                }
+                return;
+            }
+            typed.push(unit);
+        }
+    };
+
     // Every key and text typed, by any means, comes here as the terminal would send it.
     const takeInput = data => {
         if (!running) {
@@ -202,11 +216,9 @@
         if (performance.now() - startedAt < kStartGuardMs) {
             return;
         }
-        for (const byte of encoder.encode(data)) {  // a paste may be long: no spread
-            typed.push(byte);
-        }
+        pushTyped(data);
         if (wakeReader) {
-            wakeReader();
+            wakeReader();  // the program goes on in this very event, up to its next wait
         }
     };
     let dataEvents = 0;
@@ -374,29 +386,44 @@
         return byte;
     };
 
-    // A byte typed while the program was drawing, just before it waited, is taken at once.
-    const waitTypedByte = timeoutMs => new Promise(resolve => {
+    // Hands received the next typed byte, or kNoByteYet once timeoutMs have passed (never if it
+    // is negative). A byte typed while the program was drawing, just before it waited, is handed
+    // over at once.
+    const waitTypedByte = (timeoutMs, received) => {
         if (typedRead < typed.length) {
-            resolve(takeTypedByte());
+            received(takeTypedByte());
             return;
         }
         let timer = null;
         wakeReader = () => {
             clearTimeout(timer);
             wakeReader = null;
-            resolve(takeTypedByte());
+            received(takeTypedByte());
         };
         if (timeoutMs >= 0) {
             timer = setTimeout(() => {
                 wakeReader = null;
-                resolve(kNoByteYet);
+                received(kNoByteYet);
             }, timeoutMs);
         }
-    });
+    };
+
+    // What the program shows comes as a view of its memory, good for the call only: it is copied
+    // into a buffer of the page's own, kept from screen to screen (a new buffer for every screen
+    // would cost each key more time than the copy). The program waits until a screen is drawn
+    // before it shows the next, so the terminal is done with the buffer by then.
+    let shown = new Uint8Array(4096);
+    const show = (bytes, drawn) => {
+        if (shown.length < bytes.length) {
+            shown = new Uint8Array(2 * bytes.length);
+        }
+        shown.set(bytes);
+        terminal.write(shown.subarray(0, bytes.length), drawn);
+    };
 
     const kestroPage = {
         terminal,
-        show: bytes => new Promise(drawn => terminal.write(bytes, drawn)),
+        show,
         takeTypedByte,
         waitTypedByte,
         displayWidth,

@@ -153,13 +153,14 @@ describe('the page', { concurrency: true }, () => {
         await page.keyboard.type('2');
         await new Promise(resolve => setTimeout(resolve, 100));
         await page.keyboard.type('4');  // while the English menu is still being drawn: back
-        // The main menu cleared for '2', the English menu's own clears, and its screen cleared
-        // for the '4'.
-        await page.waitForFunction(() => window.screensBeforeClear.length === 3, { timeout: 10000 });
-        const screens = await screensBeforeClears(page);
-        assert.equal(screens[0][10], '                ||5. SCORES        ||');
-        assert.equal(screens[2][9], '                ||4. POWROT | RETURN         ||');
+        // The main menu cleared for '2' (the English menu's own clear of the screen just
+        // cleared is not sent), and the English menu cleared for the '4'.
+        await page.waitForFunction(() => window.screensBeforeClear.length === 2, { timeout: 10000 });
         await waitForMainMenu(page);
+        const screens = await screensBeforeClears(page);
+        assert.equal(screens.length, 2);
+        assert.equal(screens[0][10], '                ||5. SCORES        ||');
+        assert.equal(screens[1][9], '                ||4. POWROT | RETURN         ||');
         await context.close();
     });
 

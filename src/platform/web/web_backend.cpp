@@ -10,9 +10,16 @@
 // The page (web/kestro-page.js) hands each run of the program an object `kestroPage` with the
 // terminal and the queue of typed bytes; these functions are the program's side of it.
 
-// Shows the bytes on the terminal and returns once the terminal has drawn them.
-EM_ASYNC_JS(void, kestro_show, (const char* text, int size), {
-    await Module.kestroPage.show(HEAPU8.slice(text, text + size));
+// The two waits of every key (the screen drawn, the next byte typed) hand the page a callback
+// rather than a promise: the terminal draws what a key brings in that key's own event, so the
+// program goes on at once, without a turn of the event loop in between (and when the callback
+// comes before the call returns, without suspending at all). Both are named in the link's
+// ASYNCIFY_IMPORTS (web/CMakeLists.txt), as they may suspend the program.
+
+// Shows the bytes on the terminal and returns once the terminal has drawn them. The page is
+// handed a view of the program's memory, which it copies at once.
+EM_JS(void, kestro_show, (const char* text, int size), {
+    return Asyncify.handleSleep(drawn => Module.kestroPage.show(HEAPU8.subarray(text, text + size), drawn));
 });
 
 // A typed byte that is already waiting, or -2 if none is.
@@ -21,8 +28,8 @@ EM_JS(int, kestro_typed_byte_waiting, (), {
 });
 
 // Waits for a typed byte for at most timeoutMs (forever if negative); -2 if none came.
-EM_ASYNC_JS(int, kestro_wait_typed_byte, (int timeoutMs), {
-    return await Module.kestroPage.waitTypedByte(timeoutMs);
+EM_JS(int, kestro_wait_typed_byte, (int timeoutMs), {
+    return Asyncify.handleSleep(received => Module.kestroPage.waitTypedByte(timeoutMs, received));
 });
 
 EM_JS(int, kestro_cursor_column, (), {
@@ -71,7 +78,13 @@ WebBackend::WebBackend()
 
 void WebBackend::write(std::string_view text)
 {
-    pending_.append(text);
+    screenCleared_ = false;
+    send(text);
+}
+
+void WebBackend::send(std::string_view bytes)
+{
+    pending_.append(bytes);
     if (pending_.size() >= kOutputChunk) {
         flush();
     }
@@ -87,17 +100,22 @@ void WebBackend::flush()
 
 void WebBackend::bell()
 {
-    write("\a");  // the page makes the terminal's bell heard
+    send("\a");  // the page makes the terminal's bell heard; the screen stays as it is
 }
 
 void WebBackend::setAttribute(int attribute)
 {
-    write(sgrForAttribute(attribute));
+    write(sgrForAttribute(attribute));  // a clear after it fills the screen with its background
 }
 
 void WebBackend::clearScreen()
 {
-    write(kClearScreen);
+    // Menus often clear a screen just cleared (a bell at most in between): the terminal would
+    // only erase an empty screen again, so it is spared that.
+    if (!screenCleared_) {
+        send(kClearScreen);
+        screenCleared_ = true;
+    }
 }
 
 int WebBackend::waitForTypedByte(int timeoutMs)
