@@ -179,10 +179,14 @@ export function fileSize(file) {
     return statSync(path.join(pageDir, file)).size;
 }
 
-// The page opened in a browser context of its own (its own storage) or a given one, up to the main menu.
-export async function openGame(context, url) {
+// The page opened in a browser context of its own (its own storage) or a given one, up to the
+// main menu; beforeLoad(...beforeLoadArgs), if given, runs in the page before any of its scripts.
+export async function openGame(context, url, { beforeLoad, beforeLoadArgs = [] } = {}) {
     const page = await context.newPage();
     page.on('pageerror', error => console.error('page error:', error.message));
+    if (beforeLoad) {
+        await page.evaluateOnNewDocument(beforeLoad, ...beforeLoadArgs);
+    }
     await page.goto(url);
     await waitForMainMenu(page);
     return page;

@@ -27,13 +27,60 @@ async function board(page) {
     return waitForText(page, kBoardQuestion);
 }
 
+// Run in a tab before the page: every sync of the score folder with the browser's storage
+// (Emscripten's IDBFS) pauses for pauseMs between listing what is stored (a key cursor on the
+// store FILE_DATA) and loading or storing the files. A use of the file, from its load to its
+// store, then lasts longer than that pause, so the uses of two tabs that start at about the same
+// moment overlap unless their turns keep them apart; with the few milliseconds a use takes
+// otherwise, they hardly ever do. window.scoreSyncPauses counts the pauses made.
+function slowScoreSyncs(pauseMs) {
+    window.scoreSyncPauses = 0;
+    const openKeyCursor = IDBIndex.prototype.openKeyCursor;
+    IDBIndex.prototype.openKeyCursor = function (...args) {
+        const request = openKeyCursor.apply(this, args);
+        if (this.objectStore.name === 'FILE_DATA') {
+            Object.defineProperty(request, 'onsuccess', {
+                set(handler) {
+                    request.addEventListener('success', event => {
+                        if (request.result) {
+                            handler.call(request, event);  // one more stored file listed
+                            return;
+                        }
+                        ++window.scoreSyncPauses;
+                        setTimeout(() => handler.call(request, event), pauseMs);
+                    });
+                },
+            });
+        }
+        return request;
+    };
+}
+
+// Enter in every tab at one moment of the clock they share: each tab waits for it, the last
+// milliseconds without yielding, then gives its terminal the Enter as typed.
+async function pressEnterTogether(tabs) {
+    const at = Date.now() + 150;
+    await Promise.all(tabs.map(tab => tab.evaluate(at => new Promise(done => {
+        setTimeout(() => {
+            while (Date.now() < at) {
+                // the last milliseconds, closer than a timer keeps to
+            }
+            window.kestroTerminal.input('\r');
+            done();
+        }, at - Date.now() - 20);
+    }), at)));
+}
+
 describe('the score file', { concurrency: true }, () => {
     test('two tabs of a page that is not a secure context, winning 4 games each at once, keep all 8 records whole', async () => {
         const context = await newContext();
-        const tabs = await Promise.all([openGame(context, insecureUrl()), openGame(context, insecureUrl())]);
+        const kSyncPauseMs = 300;
+        const open = () => openGame(context, insecureUrl(), { beforeLoad: slowScoreSyncs, beforeLoadArgs: [kSyncPauseMs] });
+        const tabs = await Promise.all([open(), open()]);
         assert.deepEqual(await tabs[0].evaluate(() => [isSecureContext, Boolean(navigator.locks)]), [false, false]);
         // Each game won in both tabs, both nicks typed, then both Enters pressed together: both
-        // records are written at the same moment.
+        // records are written at the same moment, each use of the file lasting a sync pause and
+        // more, so that only the turns keep the two apart.
         const records = [];
         for (let game = 1; game <= 4; ++game) {
             records.push(...await Promise.all(tabs.map(async (tab, i) => {
@@ -44,7 +91,7 @@ describe('the score file', { concurrency: true }, () => {
                 await tab.keyboard.type(nick);
                 return `${nick}: ${attempts}`;
             })));
-            await Promise.all(tabs.map(tab => pressEnter(tab)));
+            await pressEnterTogether(tabs);
             await Promise.all(tabs.map(async tab => {
                 await pressEnter(tab);
                 await waitForMainMenu(tab);
@@ -56,6 +103,8 @@ describe('the score file', { concurrency: true }, () => {
             assert.deepEqual(shown.rows.slice(0, 8).sort(), expected);
             assert.equal(shown.rows[8], '');
             assert.equal(await notice(tab), '');
+            // The tab's 4 records each loaded and stored the file: the pauses did slow its syncs.
+            assert.ok(await tab.evaluate(() => window.scoreSyncPauses) >= 8);
         }
         await context.close();
     });
