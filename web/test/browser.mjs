@@ -179,6 +179,50 @@ export function fileSize(file) {
     return statSync(path.join(pageDir, file)).size;
 }
 
+// Run in a tab before the page: every sync of the score folder with the browser's storage
+// (Emscripten's IDBFS) pauses for pauseMs between listing what is stored (a key cursor on the
+// store FILE_DATA) and loading or storing the files. A use of the file, from its load to its
+// store, then lasts longer than that pause, so the uses of two tabs that start at about the same
+// moment overlap unless their turns keep them apart; with the few milliseconds a use takes
+// otherwise, they hardly ever do. window.scoreSyncPauses counts the pauses made.
+export function slowScoreSyncs(pauseMs) {
+    window.scoreSyncPauses = 0;
+    const openKeyCursor = IDBIndex.prototype.openKeyCursor;
+    IDBIndex.prototype.openKeyCursor = function (...args) {
+        const request = openKeyCursor.apply(this, args);
+        if (this.objectStore.name === 'FILE_DATA') {
+            Object.defineProperty(request, 'onsuccess', {
+                set(handler) {
+                    request.addEventListener('success', event => {
+                        if (request.result) {
+                            handler.call(request, event);  // one more stored file listed
+                            return;
+                        }
+                        ++window.scoreSyncPauses;
+                        setTimeout(() => handler.call(request, event), pauseMs);
+                    });
+                },
+            });
+        }
+        return request;
+    };
+}
+
+// Enter in every tab at one moment of the clock they share: each tab waits for it, the last
+// milliseconds without yielding, then gives its terminal the Enter as typed.
+export async function pressEnterTogether(tabs) {
+    const at = Date.now() + 150;
+    await Promise.all(tabs.map(tab => tab.evaluate(at => new Promise(done => {
+        setTimeout(() => {
+            while (Date.now() < at) {
+                // the last milliseconds, closer than a timer keeps to
+            }
+            window.kestroTerminal.input('\r');
+            done();
+        }, at - Date.now() - 20);
+    }), at)));
+}
+
 // The page opened in a browser context of its own (its own storage) or a given one, up to the
 // main menu; beforeLoad(...beforeLoadArgs), if given, runs in the page before any of its scripts.
 export async function openGame(context, url, { beforeLoad, beforeLoadArgs = [] } = {}) {

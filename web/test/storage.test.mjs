@@ -3,7 +3,9 @@
 // store nothing still plays, and the page says so once.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { enterNick, openGame, pressEnter, waitForMainMenu, waitForText, winEnglishEasyGame } from './browser.mjs';
+import {
+    enterNick, openGame, pressEnter, pressEnterTogether, slowScoreSyncs, waitForMainMenu, waitForText, winEnglishEasyGame,
+} from './browser.mjs';
 import { servedPageAndBrowser } from './harness.mjs';
 
 // The page under a name that this chromium maps to 127.0.0.1: served over plain http from a host
@@ -25,50 +27,6 @@ const notice = page => page.$eval('#notice', element => element.textContent);
 async function board(page) {
     await page.keyboard.type('5');
     return waitForText(page, kBoardQuestion);
-}
-
-// Run in a tab before the page: every sync of the score folder with the browser's storage
-// (Emscripten's IDBFS) pauses for pauseMs between listing what is stored (a key cursor on the
-// store FILE_DATA) and loading or storing the files. A use of the file, from its load to its
-// store, then lasts longer than that pause, so the uses of two tabs that start at about the same
-// moment overlap unless their turns keep them apart; with the few milliseconds a use takes
-// otherwise, they hardly ever do. window.scoreSyncPauses counts the pauses made.
-function slowScoreSyncs(pauseMs) {
-    window.scoreSyncPauses = 0;
-    const openKeyCursor = IDBIndex.prototype.openKeyCursor;
-    IDBIndex.prototype.openKeyCursor = function (...args) {
-        const request = openKeyCursor.apply(this, args);
-        if (this.objectStore.name === 'FILE_DATA') {
-            Object.defineProperty(request, 'onsuccess', {
-                set(handler) {
-                    request.addEventListener('success', event => {
-                        if (request.result) {
-                            handler.call(request, event);  // one more stored file listed
-                            return;
-                        }
-                        ++window.scoreSyncPauses;
-                        setTimeout(() => handler.call(request, event), pauseMs);
-                    });
-                },
-            });
-        }
-        return request;
-    };
-}
-
-// Enter in every tab at one moment of the clock they share: each tab waits for it, the last
-// milliseconds without yielding, then gives its terminal the Enter as typed.
-async function pressEnterTogether(tabs) {
-    const at = Date.now() + 150;
-    await Promise.all(tabs.map(tab => tab.evaluate(at => new Promise(done => {
-        setTimeout(() => {
-            while (Date.now() < at) {
-                // the last milliseconds, closer than a timer keeps to
-            }
-            window.kestroTerminal.input('\r');
-            done();
-        }, at - Date.now() - 20);
-    }), at)));
 }
 
 describe('the score file', { concurrency: true }, () => {
