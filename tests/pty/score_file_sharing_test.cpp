@@ -166,12 +166,19 @@ TEST(AnotherCopyHoldingTheFile, TheBoardSaysTheFileIsBusyAndGoesBackToTheMenu)
 
 // A pipe named score.txt is no score file: the board finds none, at once, from the terminal,
 // and a record (longer than a pipe holds) leaves it alone, from a script.
+
+// The game's folder with a named pipe as score.txt; made is what mkfifo gave.
+Launch withScoreTxtAPipe(int& made)
+{
+    return Launch().preparing([&made](const TemporaryFolder& folder) {
+        made = mkfifo(folder.file("score.txt").c_str(), 0644);
+    });
+}
+
 TEST(PipeNamedScoreTxt, IsNoFileForTheBoard)
 {
     int made = -1;
-    LiveGame game(kTerminal, Launch().preparing([&](const TemporaryFolder& folder) {
-        made = mkfifo(folder.file("score.txt").c_str(), 0644);
-    }));
+    LiveGame game(kTerminal, withScoreTxtAPipe(made));
     ASSERT_EQ(made, 0);
     ASSERT_TRUE(game.reachesFirstMenu());
     game->send("5");
@@ -182,9 +189,7 @@ TEST(PipeNamedScoreTxt, IsNoFileForTheBoard)
 TEST(PipeNamedScoreTxt, IsLeftAloneByAWin)
 {
     int made = -1;
-    LiveGame game(kPipe, Launch().preparing([&](const TemporaryFolder& folder) {
-        made = mkfifo(folder.file("score.txt").c_str(), 0644);
-    }));
+    LiveGame game(kPipe, withScoreTxtAPipe(made));
     ASSERT_EQ(made, 0);
     ASSERT_TRUE(game.reachesFirstMenu());
     ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
