@@ -412,7 +412,7 @@
     // into a buffer of the page's own, kept from screen to screen (a new buffer for every screen
     // would cost each key more time than the copy). The program waits until a screen is drawn
     // before it shows the next, so the terminal is done with the buffer by then.
-    let shown = new Uint8Array(4096);
+    let shown = new Uint8Array(0);
     const show = (bytes, drawn) => {
         if (shown.length < bytes.length) {
             shown = new Uint8Array(2 * bytes.length);
