@@ -176,8 +176,6 @@
         tone.start();
         tone.stop(audio.currentTime + 0.1);
     };
-    // Sounded once the text around the bell is drawn, so the bell never holds up the screen.
-    terminal.onBell(() => queueMicrotask(beep));
 
     // The bytes typed and not read yet, as the terminal sends them (UTF-8).
     const kNoByteYet = -2;  // the program's kNoByteYet (src/console/backend.h)
@@ -221,11 +219,7 @@
             wakeReader();  // the program goes on in this very event, up to its next wait
         }
     };
-    let dataEvents = 0;
-    terminal.onData(data => {
-        ++dataEvents;
-        takeInput(data);
-    });
+    terminal.onData(takeInput);
 
     // A phone's own keyboard types through input events rather than keys: text, a line break, a
     // deletion, each with no key of its own (or one named "Unidentified", code 229, as Android
@@ -242,22 +236,18 @@
         deleteWordBackward: () => '\x17',  // Ctrl-W
         deleteContentForward: () => '\x1b[3~',  // Delete
     };
-    // Whether the terminal has answered the key being pressed, if any: the key's own text is
-    // then not taken again from its input event. Watched before the terminal's own handler
-    // (capture on its parent).
-    let keyPressed = false;
-    let dataEventsAtKey = 0;
-    terminal.element.addEventListener('keydown', () => {
-        keyPressed = true;
-        dataEventsAtKey = dataEvents;
-    }, true);
-    terminal.element.addEventListener('keyup', () => { keyPressed = false; }, true);
+    // Whether the terminal has answered the key being pressed (sent what it types): the key's
+    // own text is then not taken again from its input event. Told by the terminal itself, as a
+    // listener of keys of its own on the way of every key would cost each key's screen time.
+    let keyAnswered = false;
+    terminal.onKey(() => { keyAnswered = true; });
+    terminal.element.addEventListener('keyup', () => { keyAnswered = false; }, true);
     textarea.addEventListener('beforeinput', event => {
         if (event.isComposing || event.inputType.includes('Composition')) {
             return;  // the terminal sends composed text when the composition ends
         }
-        const answered = keyPressed && dataEvents !== dataEventsAtKey;
-        keyPressed = false;
+        const answered = keyAnswered;
+        keyAnswered = false;
         if (answered) {
             return;
         }
@@ -411,14 +401,19 @@
     // What the program shows comes as a view of its memory, good for the call only: it is copied
     // into a buffer of the page's own, kept from screen to screen (a new buffer for every screen
     // would cost each key more time than the copy). The program waits until a screen is drawn
-    // before it shows the next, so the terminal is done with the buffer by then.
+    // before it shows the next, so the terminal is done with the buffer by then. A bell rung with
+    // the text is sounded once the terminal has it (after a key, the terminal has drawn it by
+    // then), so the bell never holds up the screen.
     let shown = new Uint8Array(0);
-    const show = (bytes, drawn) => {
+    const show = (bytes, bell, drawn) => {
         if (shown.length < bytes.length) {
             shown = new Uint8Array(2 * bytes.length);
         }
         shown.set(bytes);
         terminal.write(shown.subarray(0, bytes.length), drawn);
+        if (bell) {
+            beep();
+        }
     };
 
     const kestroPage = {

@@ -113,7 +113,7 @@ describe('the page', { concurrency: true }, () => {
         });
         await page.goto(url());
         await waitForMainMenu(page);
-        await page.evaluate(() => new Promise(drawn => window.kestroTerminal.write('\x07', drawn)));
+        await page.evaluate(() => new Promise(drawn => window.kestroPage.show(new Uint8Array(0), true, drawn)));
         await new Promise(resolve => setTimeout(resolve, 100));
         assert.equal(await page.evaluate(() => window.tonesStarted), 0, 'silent before any key');
         await page.keyboard.type('4');  // About rings the bell

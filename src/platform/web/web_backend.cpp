@@ -16,10 +16,11 @@
 // comes before the call returns, without suspending at all). Both are named in the link's
 // ASYNCIFY_IMPORTS (web/CMakeLists.txt), as they may suspend the program.
 
-// Shows the bytes on the terminal and returns once the terminal has drawn them. The page is
-// handed a view of the program's memory, which it copies at once.
-EM_JS(void, kestro_show, (const char* text, int size), {
-    return Asyncify.handleSleep(drawn => Module.kestroPage.show(HEAPU8.subarray(text, text + size), drawn));
+// Shows the bytes on the terminal, sounds the bell if it was rung with them, and returns once the
+// terminal has drawn them. The page is handed a view of the program's memory, which it copies at
+// once.
+EM_JS(void, kestro_show, (const char* text, int size, bool bell), {
+    return Asyncify.handleSleep(drawn => Module.kestroPage.show(HEAPU8.subarray(text, text + size), bell, drawn));
 });
 
 // A typed byte that is already waiting, or -2 if none is.
@@ -92,15 +93,17 @@ void WebBackend::send(std::string_view bytes)
 
 void WebBackend::flush()
 {
-    if (!pending_.empty()) {
-        kestro_show(pending_.data(), static_cast<int>(pending_.size()));
+    if (!pending_.empty() || bellRung_) {
+        kestro_show(pending_.data(), static_cast<int>(pending_.size()), bellRung_);
         pending_.clear();
+        bellRung_ = false;
     }
 }
 
 void WebBackend::bell()
 {
-    send("\a");  // the page makes the terminal's bell heard; the screen stays as it is
+    // Not a BEL for the terminal to parse: the page sounds the bell with the text it is shown with.
+    bellRung_ = true;
 }
 
 void WebBackend::setAttribute(int attribute)

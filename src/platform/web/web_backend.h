@@ -42,6 +42,7 @@ private:
 
     std::string pending_;
     bool screenCleared_ = false;  // nothing has been written since the last clear
+    bool bellRung_ = false;       // since the last flush
     TypedReader typed_{*this};
 };
 
