@@ -187,7 +187,7 @@
     // A new run takes no keys for a moment after it starts: a second press of the key that
     // started it (a double press, a key held down) belongs to the end screen.
     const kStartGuardMs = 500;
-    let startedAt = 0;
+    let guardedUntil = 0;  // performance.now() until which keys are not taken; 0 once it has passed
 
     // Most keys are one ASCII character, its own byte: the encoder is left for the rest.
     const pushTyped = data => {
@@ -211,8 +211,11 @@
             }
             return;
         }
-        if (performance.now() - startedAt < kStartGuardMs) {
-            return;
+        if (guardedUntil !== 0) {
+            if (performance.now() < guardedUntil) {
+                return;
+            }
+            guardedUntil = 0;
         }
         pushTyped(data);
         if (wakeReader) {
@@ -384,18 +387,17 @@
             received(takeTypedByte());
             return;
         }
-        let timer = null;
+        const timer = timeoutMs < 0 ? null : setTimeout(() => {
+            wakeReader = null;
+            received(kNoByteYet);
+        }, timeoutMs);
         wakeReader = () => {
-            clearTimeout(timer);
+            if (timer !== null) {
+                clearTimeout(timer);
+            }
             wakeReader = null;
             received(takeTypedByte());
         };
-        if (timeoutMs >= 0) {
-            timer = setTimeout(() => {
-                wakeReader = null;
-                received(kNoByteYet);
-            }, timeoutMs);
-        }
     };
 
     // What the program shows comes as a view of its memory, good for the call only: it is copied
@@ -463,7 +465,7 @@
         typed = [];
         typedRead = 0;
         running = true;
-        startedAt = runs++ === 0 ? -Infinity : performance.now();
+        guardedUntil = runs++ === 0 ? 0 : performance.now() + kStartGuardMs;
         createKestro({
             kestroPage,
             instantiateWasm,
