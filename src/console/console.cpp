@@ -28,14 +28,16 @@ void Console::write(std::string_view text)
 
 void Console::writeLine(std::string_view text)
 {
-    std::string line(text);
-    line.push_back('\n');
-    backend_.write(line);
+    line_.assign(text);  // the screens' own short lines: the buffer's memory is kept for the next
+    line_.push_back('\n');
+    backend_.write(line_);
 }
 
 void Console::writeUntrustedLine(std::string_view text)
 {
-    writeLine(backend_.readsUtf8() ? harmlessUtf8(text) : harmlessBytes(text));
+    std::string line = backend_.readsUtf8() ? harmlessUtf8(text) : harmlessBytes(text);
+    line.push_back('\n');
+    backend_.write(line);
 }
 
 void Console::bell()

@@ -53,6 +53,7 @@ private:
     Backend& backend_;
     std::optional<int> secondCode_;  // of a key that is not text, for the next key read
     LineChannel lines_;
+    std::string line_;  // a line writeLine writes, with its line end
     void (*endOfInputHandler_)() = nullptr;
 };
 
