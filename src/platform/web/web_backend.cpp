@@ -80,12 +80,7 @@ WebBackend::WebBackend()
 void WebBackend::write(std::string_view text)
 {
     screenCleared_ = false;
-    send(text);
-}
-
-void WebBackend::send(std::string_view bytes)
-{
-    pending_.append(bytes);
+    pending_.append(text);
     if (pending_.size() >= kOutputChunk) {
         flush();
     }
@@ -113,10 +108,10 @@ void WebBackend::setAttribute(int attribute)
 
 void WebBackend::clearScreen()
 {
-    // Menus often clear a screen just cleared (a bell at most in between): the terminal would
-    // only erase an empty screen again, so it is spared that.
+    // Menus often clear a screen just cleared (with a bell, which is no output, in between): the
+    // terminal would only erase an empty screen again, so it is spared that.
     if (!screenCleared_) {
-        send(kClearScreen);
+        write(kClearScreen);
         screenCleared_ = true;
     }
 }

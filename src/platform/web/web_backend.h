@@ -29,8 +29,6 @@ public:
     [[noreturn]] void endProcess(int status) override;
 
 private:
-    // Adds bytes to what is handed to the terminal, handing it over once it is a chunk.
-    void send(std::string_view bytes);
     // Hands what was written so far to the terminal and waits until it is on the screen.
     void flush();
     // The next typed byte (the line editor's input too). Output is shown before a wait; bytes
