@@ -35,6 +35,7 @@ void Console::writeLine(std::string_view text)
 
 void Console::writeUntrustedLine(std::string_view text)
 {
+    // Not through writeLine's kept buffer: a long line from the file would keep its memory.
     std::string line = backend_.readsUtf8() ? harmlessUtf8(text) : harmlessBytes(text);
     line.push_back('\n');
     backend_.write(line);
