@@ -4,7 +4,7 @@
 # ELF targets only: for MinGW the linker already marks the .exe for ASLR and DEP, and its stack
 # protector and checked functions would need libssp, which brings in a DLL beyond KERNEL32 and
 # msvcrt. Flags a compiler or linker lacks are left out.
-if(WIN32 OR EMSCRIPTEN)
+if(NOT KESTRO_PLATFORM STREQUAL "posix")
   return()
 endif()
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/screen_record.h"
+#include "console/screen_record.h"
 #include "model_check.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console/backend.h"
 #include "console/console.h"
-#include "score_file_use.h"
 
 namespace kestro::score_file {
 

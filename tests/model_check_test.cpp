@@ -98,7 +98,6 @@ std::string lineEditorInput(Random& random)
     return input + drawn(random, kEditing, 60);
 }
 
-#ifndef _WIN32
 // Texts as the game writes them: characters, line ends, tabs, colours and other sequences.
 const Pieces kScreenText = {"a",     "xyz",  "\r",     "\n",    "\t",   "\b",         "\x1b[31m",
                             "\x1b[K", "\x1b", "\x1b(B", "\x07",  "\xc5\x82", "\xe2\x82", "0123456789"};
@@ -125,7 +124,6 @@ std::string screenRecordInput(Random& random)
     }
     return input;
 }
-#endif
 
 struct Target {
     const char* name;  // of the fuzz target and its corpus folder
@@ -137,9 +135,7 @@ const std::vector<Target> kTargets = {
     {"line_channel", fuzz::checkLineChannel, lineChannelInput},
     {"key_decoder", fuzz::checkKeyDecoder, keyDecoderInput},
     {"line_editor", fuzz::checkLineEditor, lineEditorInput},
-#ifndef _WIN32
     {"screen_record", fuzz::checkScreenRecord, screenRecordInput},
-#endif
 };
 
 // Inputs made per target: about a second's work with the sanitizers.

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "console/backend.h"
-#include "console/line_read.h"
 
 namespace kestro::testing {
 

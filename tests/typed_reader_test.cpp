@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "console/backend.h"
 #include "console/key_decoder.h"
 #include "screen_model.h"
@@ -147,6 +148,45 @@ TEST(TypedReader, DrawsTheLineAgainOnAResizeOrRepaintOnlyWhileEditing)
     EXPECT_EQ(screen.rows(), (Rows{"Guess:abcdefghZY", ""}));
     EXPECT_EQ(reader.line(), "abcdefghZY\n");
 }
+
+// A line read: the reader feeds its editor the typed bytes until the line is finished or the
+// input ends, shows the echo of each burst once it is all in, and takes no byte after the line.
+struct LineReadCase {
+    const char* name;
+    std::vector<std::string> bursts;
+    std::string line;  // what the reader gives once finished; empty if it never is
+    std::string untaken;
+    std::vector<int> waits;
+    int echoesShown;
+};
+
+const LineReadCase kLineReads[] = {
+    {"TypedAheadIsEchoedOnce", {"12" + kEnter + "3"}, "12\n", "3", {kForever}, 1},
+    {"EachBurstIsEchoedAsItComes", {"1", "2", kEnter}, "12\n", "", {kForever, kForever, kForever}, 3},
+    {"ASequenceWaitsOnlyTheGap", {"ab\x1b", "[D", "X" + kEnter}, "aXb\n", "",
+     {kForever, kGap, kForever}, 3},
+    {"ALoneEscapeClearsAfterTheGap", {"ab\x1b", "", "c" + kEnter}, "c\n", "",
+     {kForever, kGap, kForever}, 3},
+    {"TheEndOfInputMidLine", {"ab"}, "", "", {kForever, kForever}, 1},
+    {"CtrlDOnAnEmptyLineTakesNoMore", {"\x04" "5" + kEnter}, "", "5" + kEnter, {kForever}, 0},
+};
+
+class LineRead : public ::testing::TestWithParam<LineReadCase> {};
+
+TEST_P(LineRead, FeedsTheEditorAndShowsEachBurst)
+{
+    const LineReadCase& c = GetParam();
+    ScriptedTyping typing(c.bursts);
+    TypedReader reader(typing);
+    EXPECT_EQ(reader.editLine(0, 80, 24), !c.line.empty());
+    EXPECT_EQ(reader.line(), c.line);
+    EXPECT_EQ(typing.untaken(), c.untaken);
+    EXPECT_EQ(typing.waits, c.waits);
+    EXPECT_EQ(typing.waitsWithBytesTypedAhead, 0) << "waited with bytes typed ahead";
+    EXPECT_EQ(typing.echoesShown, c.echoesShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineRead, ::testing::ValuesIn(kLineReads), testing::CaseName());
 
 }  // namespace
 }  // namespace kestro::io

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/key_decoder.h"
 
+// What every platform provides (src/platform/README.md): the console's Backend, the TypedInput
+// a backend of typed bytes hands to a TypedReader, and the score file's ScoreFileUse.
 namespace kestro::io {
 
 // What a byte read gives back instead of a byte.
@@ -46,4 +51,59 @@ public:
     [[noreturn]] virtual void endProcess(int status) = 0;
 };
 
+// What a TypedReader (typed_reader.h) needs from a backend whose input is typed bytes.
+class TypedInput {
+public:
+    // A byte typed already and not taken yet, or kNoByteYet if none is waiting.
+    virtual int takeTypedByte() = 0;
+    // Waits at most timeoutMs (forever if negative) for the next byte: the byte, kNoByteYet if
+    // none came in time, or kEndOfInput.
+    virtual int waitForTypedByte(int timeoutMs) = 0;
+    // Shows what the line editor echoes on the terminal the keys come from.
+    virtual void showEcho(const std::string& echo) = 0;
+
+protected:
+    ~TypedInput() = default;
+};
+
 }  // namespace kestro::io
+
+namespace kestro::score_file {
+
+// One use of the score file (a read, an append, a delete) lives inside one of these. Once it has
+// its turn, and for as long as it lives, the platform keeps the other copies of this program
+// that share the file off it: a reader never sees a record half written and writers take turns.
+// Each platform folder's score_file_lock.cpp says how it does this; constructing a use, taking
+// its turn and ending it is all a platform adds to the score file.
+class ScoreFileUse {
+public:
+    // Reading shares the file with other readers; appending (which creates the file if it is
+    // missing) and removing have it to themselves.
+    enum class Access { read, append, remove };
+    explicit ScoreFileUse(Access access);
+    ~ScoreFileUse();
+    ScoreFileUse(const ScoreFileUse&) = delete;
+    ScoreFileUse& operator=(const ScoreFileUse&) = delete;
+
+    // Tries once, without waiting, to take this use's turn: true once it has it, and also when
+    // there is no turn to take (no file, or one that cannot be locked, is used as it is); false
+    // while another copy has the file.
+    bool takeTurn();
+
+    // Once the turn is taken: the name to open the file stream on, which leads to the very file
+    // the turn was taken on. Empty when that is no plain file (a pipe, a device, a folder) or
+    // there is none: such a file is neither read nor written.
+    const std::string& streamName() const;
+
+    // Cuts the file back to the given length, taking back what a failed write left; the other
+    // copies are still kept off, also after the file stream on it was closed.
+    void cutTo(std::uint64_t length);
+
+private:
+    // What the platform holds for the length of the use: a locked descriptor, a locked handle,
+    // a lock of the browser's.
+    struct Hold;
+    std::unique_ptr<Hold> hold_;
+};
+
+}  // namespace kestro::score_file

@@ -42,7 +42,7 @@ namespace kestro::io {
 // within the rest of its first row, scrolled sideways to keep the cursor in view, using only
 // text, backspace and the line end; once finished it is written whole.
 //
-// A line read with it (editTypedLine in line_read.h runs one): begin() or beginAfter(); feed
+// A line read with it (a TypedReader runs one): begin() or beginAfter(); feed
 // the bytes typed ahead, then each byte as it comes, waiting at most KeyDecoder::kSequenceGapMs
 // while awaitingMore() and calling finishSequence() if none came; write takeEcho() after each
 // burst; stop feeding as soon as state() is no longer editing and take the line with takeLine().

@@ -49,10 +49,28 @@ bool TypedReader::editLineAfter(std::string_view prompt, int width, int height)
 
 bool TypedReader::edit()
 {
+    // The editor is fed the typed bytes until its line is finished or the input ends; the echo
+    // of a burst (what was typed ahead, a paste) is shown once the burst is all in, and no byte
+    // typed after the line end is taken.
     editing_ = true;
-    const bool finished = editTypedLine(editor_, input_);
+    while (editor_.state() == LineEditor::State::editing) {
+        int byte = input_.takeTypedByte();
+        if (byte == kNoByteYet) {
+            input_.showEcho(editor_.takeEcho());
+            byte = input_.waitForTypedByte(editor_.awaitingMore() ? KeyDecoder::kSequenceGapMs : -1);
+        }
+        if (byte == kEndOfInput) {
+            break;
+        }
+        if (byte == kNoByteYet) {
+            editor_.finishSequence();
+        } else {
+            editor_.feed(static_cast<unsigned char>(byte));
+        }
+    }
+    input_.showEcho(editor_.takeEcho());
     editing_ = false;
-    if (!finished) {
+    if (editor_.state() != LineEditor::State::finished) {
         ended_ = true;  // Ctrl-D on an empty line, or the input gone
         return false;
     }

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/backend.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
-#include "console/line_read.h"
 
 namespace kestro::io {
 

@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/line_read.h"
+#include "console/screen_record.h"
 #include "console/typed_reader.h"
-#include "platform/posix/screen_record.h"
 
 namespace kestro::io {
 

@@ -1,4 +1,4 @@
-#include "score_file_use.h"
+#include "console/backend.h"
 
 #include <emscripten.h>
 #include <fcntl.h>

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/line_read.h"
 #include "console/typed_reader.h"
 
 namespace kestro::io {

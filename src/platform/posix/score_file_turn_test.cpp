@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
+#include "console/backend.h"
 #include "expected_screens.h"
 #include "lock_holder.h"
-#include "score_file_use.h"
 #include "screens.h"
 #include "session.h"
 

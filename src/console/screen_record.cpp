@@ -1,4 +1,4 @@
-#include "platform/posix/screen_record.h"
+#include "console/screen_record.h"
 
 #include <algorithm>
 
