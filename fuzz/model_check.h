@@ -24,9 +24,9 @@ inline void check(bool holds, std::string_view what)
     }
 }
 
-void checkLineChannel(const std::uint8_t* data, std::size_t size);
-void checkKeyDecoder(const std::uint8_t* data, std::size_t size);
-void checkLineEditor(const std::uint8_t* data, std::size_t size);
-void checkScreenRecord(const std::uint8_t* data, std::size_t size);
+// checkLineChannel, checkKeyDecoder, ...: one for each target of targets.def.
+#define KESTRO_FUZZ_TARGET(name, Class, className) void check##Class(const std::uint8_t* data, std::size_t size);
+#include "targets.def"
+#undef KESTRO_FUZZ_TARGET
 
 }  // namespace kestro::fuzz

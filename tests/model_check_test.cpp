@@ -61,7 +61,7 @@ const Pieces kTypedText = {"0",  "1",  "7",   "9",       "-",          "+",     
                            "-2147483648", "99999999999", "000012", "\xff", std::string(1, '\0'), "\xc5\x82"};
 
 // Byte 0 the script's length, then the script of reads, then the typed bytes.
-std::string lineChannelInput(Random& random)
+std::string inputForLineChannel(Random& random)
 {
     return counted(random, 24) + drawn(random, kTypedText, 30);
 }
@@ -75,7 +75,7 @@ const Pieces kKeyBytes = {
     "\xf0\x9f",  "\xc2\x9f",   "\xc2\x9b",   "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80", "\x80", "\xff"};
 
 // Byte 0 how many timing bytes follow, then they, then the key bytes.
-std::string keyDecoderInput(Random& random)
+std::string inputForKeyDecoder(Random& random)
 {
     return counted(random, 16) + drawn(random, kKeyBytes, 40);
 }
@@ -92,7 +92,7 @@ const Pieces kEditing = {
     "\xfe\x08", "\xfe\x04", "\xfe\x02", "\xfe\x03", "\xfe\x05", "\xfe\x1d", "\xfe\x41", "\xfe\x9d"};
 
 // Byte 0 the width, byte 1 the prompt's length and how the echo is taken, then the typing.
-std::string lineEditorInput(Random& random)
+std::string inputForLineEditor(Random& random)
 {
     std::string input{anyByte(random), anyByte(random)};
     return input + drawn(random, kEditing, 60);
@@ -104,7 +104,7 @@ const Pieces kScreenText = {"a",     "xyz",  "\r",     "\n",    "\t",   "\b",   
 
 // Steps: a clear, a colour, a text, or a long text that repeats its bytes to half the record's
 // limit. One input in eight has enough long texts to go past the limit and be cut.
-std::string screenRecordInput(Random& random)
+std::string inputForScreenRecord(Random& random)
 {
     const bool pastTheLimit = below(random, 8) == 0;
     std::string input;
@@ -131,11 +131,11 @@ struct Target {
     std::string (*generate)(Random& random);
 };
 
+// Every target of fuzz/targets.def, its inputs made by inputForCLASS above.
 const std::vector<Target> kTargets = {
-    {"line_channel", fuzz::checkLineChannel, lineChannelInput},
-    {"key_decoder", fuzz::checkKeyDecoder, keyDecoderInput},
-    {"line_editor", fuzz::checkLineEditor, lineEditorInput},
-    {"screen_record", fuzz::checkScreenRecord, screenRecordInput},
+#define KESTRO_FUZZ_TARGET(name, Class, className) {#name, fuzz::check##Class, inputFor##Class},
+#include "targets.def"
+#undef KESTRO_FUZZ_TARGET
 };
 
 // Inputs made per target: about a second's work with the sanitizers.
