@@ -240,6 +240,13 @@ void TerminalBackend::takeSignals()
     }
 }
 
+void TerminalBackend::seeToInterruptions()
+{
+    if (terminal_mode::letSignalsIn()) {
+        takeSignals();
+    }
+}
+
 void TerminalBackend::showAgain()
 {
     if (outputIsTerminal_) {

@@ -367,6 +367,25 @@ void takeOver(std::string_view leaving)
     takeTerminal();
 }
 
+bool letSignalsIn()
+{
+    sigset_t pending;
+    if (!haveWaitMask || sigpending(&pending) != 0) {
+        return false;
+    }
+    bool any = false;
+    for (const int signalNumber : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        any = any || sigismember(&pending, signalNumber) == 1;
+    }
+    if (any) {
+        // Their handlers run as soon as they are let in, before this call returns.
+        sigset_t previous;
+        sigprocmask(SIG_UNBLOCK, &seenToSignals(), &previous);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+    }
+    return any;
+}
+
 Events takeEvents()
 {
     Events events;

@@ -37,6 +37,11 @@ struct Events {
 };
 Events takeEvents();
 
+// Lets in the signals the waits let in (Ctrl-Z, the continue, a resize) that came meanwhile, for
+// work that waits for nothing and so would keep them off until it ends; true if any came. The
+// caller then takes the events.
+bool letSignalsIn();
+
 // The program waits only through these two, which let the signals it sees to (Ctrl-Z, the
 // continue, a resize) in for the wait alone (and a write, below): kept out at all other times,
 // one that comes meanwhile waits for the next wait and ends it at once, so none is missed for
