@@ -25,7 +25,8 @@ namespace kestro::io::terminal_mode {
 // Saves the settings of standard input, if it is a terminal, and keeps it in key mode for the
 // whole run: no echo, no line editing, while Ctrl-C, Ctrl-\ and Ctrl-Z stay signals. leaving is
 // written to standard output on every way out and before a stop (at most 64 bytes; empty when
-// standard output is not a terminal). Installs the signal handlers; SIGPIPE and SIGXFSZ are
+// standard output is not a terminal), after the settings are put back and as far as the
+// terminal takes it within half a second: one that takes no output never holds up the end. Installs the signal handlers; SIGPIPE and SIGXFSZ are
 // ignored, so a write that cannot be done fails instead of killing the program.
 void takeOver(std::string_view leaving);
 
