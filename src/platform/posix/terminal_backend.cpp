@@ -147,7 +147,7 @@ TerminalBackend::TerminalBackend(const OutputFeatures& output)
       typed_(*this, output.escapes ? LineEditor::Echo::terminal : LineEditor::Echo::plain)
 {
     // Columns as the terminal counts them, in the user's locale; nothing else uses it.
-    useLocaleWidths("");
+    useUsersLocaleWidths();
     echoToOutput_ = inputIsTerminal_ && outputOnTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (inputIsTerminal_ && !echoToOutput_) {
         echoFd_ = openEchoTerminal(ownsEchoFd_);
