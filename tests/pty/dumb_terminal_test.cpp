@@ -62,7 +62,9 @@ TEST_P(DumbTerminal, GetsNoEscapeSequenceFromStartToExitAndEditsStillWork)
     PtyProcess game(command, folder.path());
     const auto menuEnd = waitForFirstMenu(game, kDumbTerminal);
     ASSERT_TRUE(menuEnd) << game.output();
-    EXPECT_EQ(game.output(), onDumbTerminal(kSplash + kMainMenu));
+    // A clear cannot be done there, but it ends the line: the splash ends with no line end, and
+    // the next screen starts on a line of its own.
+    EXPECT_EQ(game.output(), onDumbTerminal(kSplash + "\n" + kMainMenu));
 
     std::size_t from = *menuEnd;
     const Variant& variant = englishEasy();

@@ -229,10 +229,12 @@ void TerminalBackend::takeSignals()
         showAgain();
     } else if (events.resized) {
         screen_.setWidth(outputColumns());
-        if (typed_.editing() && outputIsTerminal_ && echoToOutput_) {
-            // However the terminal moved its rows, the screen painted again at the new size
-            // shows the prompt and the line as before.
+        // However the terminal moved its rows, the screen painted again at the new size shows
+        // what it showed before: a menu, a message, the board, a prompt and its line.
+        if (outputIsTerminal_) {
             pending_.assign(kClearScreen).append(screen_.repaint());
+        }
+        if (typed_.editing() && outputIsTerminal_ && echoToOutput_) {
             typed_.redraw(echoColumns(), echoRows());
         } else if (typed_.editing()) {
             typed_.resize(echoColumns(), echoRows());
@@ -311,6 +313,9 @@ void TerminalBackend::clearScreen()
     if (outputIsTerminal_) {
         pending_.append(kClearScreen);
         screen_.clear();
+    } else if (outputOnTerminal_ && screen_.column() > 0) {
+        // A terminal without escapes cannot clear: the next screen starts on a line of its own.
+        write("\n");
     }
 }
 
