@@ -32,9 +32,10 @@ double secondsNow()
 
 }  // namespace
 
-const Connection kTerminal{"\r", readyWhenReading, onTerminal};
-const Connection kPipe{"\n", readyAtOnce, piped};
-const Connection kPipeWithCrLf{"\n", readyAtOnce, pipedWithCrLf};
+const Connection kTerminal{"Terminal", true, "\r", readyWhenReading, onTerminal};
+const Connection kDumbTerminal{"DumbTerminal", true, "\r", readyWhenReading, pipedWithCrLf};
+const Connection kPipe{"Pipe", false, "\n", readyAtOnce, piped};
+const Connection kPipeWithCrLf{"PipeWithCrLf", false, "\n", readyAtOnce, pipedWithCrLf};
 
 std::optional<std::size_t> waitForFirstMenu(DrivenProgram& program, const Connection& via)
 {

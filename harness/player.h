@@ -17,6 +17,8 @@ namespace kestro::testing {
 
 // How a program is connected: to a terminal or to pipes.
 struct Connection {
+    const char* name;        // "Terminal", "Pipe", ... as a test case is named after it
+    bool onATerminal;        // a pseudo-terminal of its own, or pipes
     std::string_view enter;  // "\r" at a terminal, "\n" down a pipe
     // Waits until the program waits for the key it is to be sent (on a pipe at once).
     bool (*readyForKey)(DrivenProgram& program);
@@ -24,6 +26,9 @@ struct Connection {
     std::string (*shown)(std::string_view piped);
 };
 extern const Connection kTerminal;
+// A terminal that says it takes no escape sequences (TERM=dumb, or no TERM): it gets the plain
+// text, its line ends made CR LF by the terminal.
+extern const Connection kDumbTerminal;
 extern const Connection kPipe;
 // Pipes to the Windows build, which ends its lines with CR LF.
 extern const Connection kPipeWithCrLf;

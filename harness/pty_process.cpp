@@ -1,5 +1,7 @@
 #include "pty_process.h"
 
+#include "process_state.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -7,12 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -245,30 +245,12 @@ void DrivenProgram::signal(int signalNumber)
 
 char DrivenProgram::runState() const
 {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return 0;
-    }
-    // "pid (name) S ...": the name may hold anything, so look past its last ')'.
-    const std::size_t nameEnd = line.rfind(')');
-    return nameEnd != std::string::npos && nameEnd + 2 < line.size() ? line[nameEnd + 2] : '\0';
+    return runStateOf(pid_);
 }
 
 bool DrivenProgram::waitingForInput() const
 {
-    // The first field is the number of the system call the program is blocked in.
-    std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
-    long number = -1;
-    if (!(syscall >> number)) {
-        return false;
-    }
-#ifdef SYS_poll
-    if (number == SYS_poll) {
-        return true;
-    }
-#endif
-    return number == SYS_ppoll || number == SYS_read;
+    return waitsForInput(pid_);
 }
 
 bool DrivenProgram::waitUntilReading(milliseconds timeout)

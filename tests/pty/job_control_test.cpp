@@ -2,10 +2,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -17,6 +15,7 @@
 #include "case_names.h"
 #include "expected_screens.h"
 #include "live_game.h"
+#include "process_state.h"
 
 // The game under job control: stopped by Ctrl-Z or from outside, continued in the foreground or
 // the background, ended while stopped, with keys typed meanwhile and pauses running.
@@ -33,43 +32,9 @@ long long millisecondsSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A process's run state as the kernel shows it ('T' stopped, 'Z' ended, not yet waited for), or
-// 0 once it is gone.
-char stateOf(pid_t process)
-{
-    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
-        return 0;
-    }
-    const std::size_t state = line.rfind(')') + 2;
-    return state < line.size() ? line[state] : '\0';
-}
-
-// The system call a process is blocked in, or -1.
-long blockedIn(pid_t process)
-{
-    std::ifstream syscall("/proc/" + std::to_string(process) + "/syscall");
-    long number = -1;
-    return syscall >> number ? number : -1;
-}
-
-// Whether a process waits in the kernel for input or for a pause to end, and so has seen to the
-// signals that came before: a Ctrl-Z typed now is taken at once.
-bool waiting(pid_t process)
-{
-    const long number = blockedIn(process);
-#ifdef SYS_poll
-    if (number == SYS_poll) {
-        return true;
-    }
-#endif
-    return number == SYS_ppoll || number == SYS_read || number == SYS_pselect6;
-}
-
 bool ended(pid_t process)
 {
-    const char state = stateOf(process);
+    const char state = runStateOf(process);
     return state == 0 || state == 'Z';
 }
 
@@ -124,7 +89,7 @@ TEST_P(EndingSignalWhileStopped, EndsTheGameAtOnceLeavingTheTerminalAlone)
     const pid_t game = shell.gamePid();
     ASSERT_GT(game, 0) << shell.game->output();
     ASSERT_TRUE(shell.game->waitFor(onTerminal(kMainMenu), 10s)) << shell.game->output();
-    ASSERT_TRUE(shell.game->waitUntil([&] { return waiting(game); }, 5s));
+    ASSERT_TRUE(shell.game->waitUntil([&] { return waitsForInputOrTime(game); }, 5s));
     shell.game->send("\x1a");
     auto stopped = shell.game->waitFor("stopped\r\n", 10s);
     ASSERT_TRUE(stopped) << shell.game->output();
@@ -132,14 +97,14 @@ TEST_P(EndingSignalWhileStopped, EndsTheGameAtOnceLeavingTheTerminalAlone)
         shell.game->send("bg\r");
         ASSERT_TRUE(shell.game->waitFor("bg\r\n", 10s, *stopped));
         shell.game->collectFor(500ms);
-        ASSERT_EQ(stateOf(game), 'T');
+        ASSERT_EQ(runStateOf(game), 'T');
     }
     const struct termios settingsWhileStopped = shell.game.terminal().settings();
 
     kill(game, ending.signalNumber);
     kill(game, SIGCONT);
     const auto sent = Clock::now();
-    ASSERT_TRUE(shell.game->waitUntil([&] { return ended(game); }, 10s)) << "state " << stateOf(game);
+    ASSERT_TRUE(shell.game->waitUntil([&] { return ended(game); }, 10s)) << "state " << runStateOf(game);
     EXPECT_LT(millisecondsSince(sent), 1000);
     // The shell tells how its job ended before the next command it reads.
     shell.game->send(":\r");
@@ -177,7 +142,7 @@ TEST_P(ContinuedInTheBackground, NeverDrawsAndGoesOnAfterFg)
     const pid_t game = shell.gamePid();
     ASSERT_GT(game, 0) << shell.game->output();
     ASSERT_TRUE(shell.game->waitFor(onTerminal(background.stopAt), 10s)) << shell.game->output();
-    ASSERT_TRUE(shell.game->waitUntil([&] { return waiting(game); }, 5s));
+    ASSERT_TRUE(shell.game->waitUntil([&] { return waitsForInputOrTime(game); }, 5s));
     shell.game->send("\x1a");
     const auto stopped = shell.game->waitFor("stopped\r\n", 10s);
     ASSERT_TRUE(stopped) << shell.game->output();
@@ -186,7 +151,7 @@ TEST_P(ContinuedInTheBackground, NeverDrawsAndGoesOnAfterFg)
     ASSERT_TRUE(shell.game->waitFor("bg\r\n", 10s, *stopped));
     // The shell prints the job it continued; the game has a moment to show it does not draw.
     shell.game->collectFor(1000ms);
-    EXPECT_EQ(stateOf(game), 'T');
+    EXPECT_EQ(runStateOf(game), 'T');
     EXPECT_EQ(shell.game->output().find('\x1b', *stopped), std::string::npos) << shell.game.outputFrom(*stopped);
 
     const std::size_t beforeFg = shell.game->output().size();
@@ -268,12 +233,12 @@ TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
     at.game->send("inf\r");
     // Not read meanwhile, the terminal fills and the game waits in a write.
     const auto deadline = Clock::now() + 10s;
-    while (blockedIn(at.game->pid()) != SYS_write && Clock::now() < deadline) {
+    while (!waitsToWrite(at.game->pid()) && Clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
-    ASSERT_EQ(blockedIn(at.game->pid()), SYS_write);
+    ASSERT_TRUE(waitsToWrite(at.game->pid()));
     std::this_thread::sleep_for(200ms);
-    ASSERT_EQ(blockedIn(at.game->pid()), SYS_write);
+    ASSERT_TRUE(waitsToWrite(at.game->pid()));
     at.game->send("\x1a");
     EXPECT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 20s)) << "not stopped";
     ASSERT_TRUE(at.game->waitFor(onTerminal(kClearMark + kMainMenu + kUserScreen), 10s, before))

@@ -14,6 +14,12 @@ Launch& Launch::through(std::vector<std::string> command)
     return *this;
 }
 
+Launch& Launch::withEnvironment(std::vector<std::string> changes)
+{
+    environment_ = std::move(changes);
+    return *this;
+}
+
 Launch& Launch::withInput(PipeProcess::Input input)
 {
     input_ = input;
@@ -58,10 +64,16 @@ LiveGame::LiveGame(const Connection& connection, const Launch& launch) : via(con
     } else {
         folder_ = launch.sharedFolder_;
     }
+    std::vector<std::string> command;
+    if (!launch.environment_.empty()) {
+        command.emplace_back("env");
+        command.insert(command.end(), launch.environment_.begin(), launch.environment_.end());
+    }
+    command.insert(command.end(), launch.command_.begin(), launch.command_.end());
     if (onATerminal()) {
-        program_ = std::make_unique<PtyProcess>(launch.command_, folder_);
+        program_ = std::make_unique<PtyProcess>(command, folder_);
     } else {
-        program_ = std::make_unique<PipeProcess>(launch.command_, folder_, launch.input_, launch.output_);
+        program_ = std::make_unique<PipeProcess>(command, folder_, launch.input_, launch.output_);
     }
 }
 
@@ -112,6 +124,12 @@ std::string LiveGame::outputFrom(std::size_t from) const
     secret = *known;
     prompted = at;
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult LiveGame::startsFirstGameKnowingTheSecret(const Variant& variant)
+{
+    const auto menu = reachesFirstMenu();
+    return menu ? startsGameKnowingTheSecret(menuEnd, variant) : menu;
 }
 
 ::testing::AssertionResult LiveGame::shows(const std::string& text, std::size_t from,

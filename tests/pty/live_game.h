@@ -18,12 +18,28 @@
 
 namespace kestro::testing {
 
+// Every pty test starts the real program through one LiveGame:
+//
+//     LiveGame game(kTerminal);                      // or kDumbTerminal, kPipe (player.h)
+//     ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
+//     game->send(std::to_string(game.secret) + std::string(game.via.enter));
+//     EXPECT_TRUE(game.shows(..., game.prompted));
+//
+// The connection says how the program is wired and how its output reads; a Launch says what
+// else it starts with, for example
+//
+//     LiveGame game(kDumbTerminal, Launch().withEnvironment({"TERM=dumb"}).withScoreFile("ann: 3\n"));
+//
 // How a LiveGame starts the program, besides its connection: by default the game itself, in a
-// fresh empty folder, with its standard input and output plain pipes when it is on pipes.
+// fresh empty folder, in the tests' own environment, with its standard input and output plain
+// pipes when it is on pipes.
 class Launch {
 public:
     // A command that starts the game ("prlimit ... KESTRO_BINARY", "sh -c ... KESTRO_BINARY").
     Launch& through(std::vector<std::string> command);
+    // Changes to its environment, as env(1) takes them: "NAME=value" sets, "-u", "NAME" unsets.
+    // (The tests' terminals are xterms: TERM=xterm-256color unless changed here.)
+    Launch& withEnvironment(std::vector<std::string> changes);
     // Its standard input on pipes: a plain pipe, none at all, or a non-blocking pipe.
     Launch& withInput(PipeProcess::Input input);
     // Its standard output on pipes: a plain pipe, or a slow non-blocking one.
@@ -38,6 +54,7 @@ public:
 private:
     friend class LiveGame;
     std::vector<std::string> command_{KESTRO_BINARY};
+    std::vector<std::string> environment_;
     PipeProcess::Input input_ = PipeProcess::Input::pipe;
     PipeProcess::Output output_ = PipeProcess::Output::pipe;
     std::optional<std::string> scoreFile_;
@@ -58,7 +75,7 @@ public:
     // The program as started on the terminal, or on pipes; the other one aborts the test binary.
     PtyProcess& terminal();
     PipeProcess& pipe();
-    bool onATerminal() const { return &via == &kTerminal; }
+    bool onATerminal() const { return via.onATerminal; }
 
     std::string file(const std::string& name) const { return folder_ + "/" + name; }
     const std::string& folder() const { return folder_; }
@@ -71,6 +88,9 @@ public:
     // secret is known (startGameKnowingTheSecret); sets secret, and prompted just past the
     // first prompt.
     ::testing::AssertionResult startsGameKnowingTheSecret(std::size_t from, const Variant& variant = englishEasy());
+    // The common opening, both of the above: the first main menu, then the variant's game
+    // started with its secret known; sets menuEnd, secret and prompted.
+    ::testing::AssertionResult startsFirstGameKnowingTheSecret(const Variant& variant = englishEasy());
     // Waits until the output from position from on is text, exactly (waitForScreen).
     ::testing::AssertionResult shows(const std::string& text, std::size_t from,
                                      std::chrono::milliseconds timeout = std::chrono::seconds(15));

@@ -54,7 +54,7 @@ struct WonOnATerminal {
     // Plays up to the nick and its Enter; gives the position where the screen after the win starts.
     std::optional<std::size_t> winAndType(const std::string& nick)
     {
-        if (!game.reachesFirstMenu() || !game.startsGameKnowingTheSecret(game.menuEnd)) {
+        if (!game.startsFirstGameKnowingTheSecret()) {
             return std::nullopt;
         }
         game->send(std::to_string(game.secret) + "\r");
@@ -191,8 +191,7 @@ TEST(PipeNamedScoreTxt, IsLeftAloneByAWin)
     int made = -1;
     LiveGame game(kPipe, withScoreTxtAPipe(made));
     ASSERT_EQ(made, 0);
-    ASSERT_TRUE(game.reachesFirstMenu());
-    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
     game->send(std::to_string(game.secret) + "\n\n" + std::string(std::size_t{100} * 1024, 'n') + "\n\n");
     EXPECT_TRUE(game->waitFor(piped(kClearMark + kMainMenu), 10s, game.prompted)) << "held up";
     EXPECT_TRUE(fs::is_fifo(game.file("score.txt")));
@@ -205,8 +204,7 @@ TEST(EndingSignalDuringTheSave, LeavesTheRecordWhole)
     const std::string nick(std::size_t{1} << 25, 'n');
     LiveGame game(kPipe);
     const std::string path = game.file("score.txt");
-    ASSERT_TRUE(game.reachesFirstMenu());
-    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
     ASSERT_TRUE(game->send(std::to_string(game.secret) + "\n\n" + nick + "\n"));
     // As soon as the record starts to arrive.
     const auto deadline = Clock::now() + 20s;

@@ -1,6 +1,5 @@
 #include <csignal>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,8 +8,7 @@
 #include "case_names.h"
 #include "console/text.h"
 #include "platform/posix/locale_widths.h"
-#include "player.h"
-#include "pty_process.h"
+#include "live_game.h"
 #include "terminal_screen.h"
 #include "typed_keys.h"
 
@@ -29,12 +27,12 @@ using Rows = std::vector<std::string>;
 
 constexpr char kUtf8Locale[] = "C.UTF-8";
 
-// The game on a terminal of its own, in a UTF-8 locale.
-PtyProcess startInUtf8(const TemporaryFolder& folder, const std::string& shellLine = R"(exec "$0")")
+// The game on a terminal of its own, in a UTF-8 locale, started by a shell line.
+Launch inUtf8(const std::string& shellLine = R"(exec "$0")")
 {
-    return PtyProcess(std::vector<std::string>{"env", std::string("LC_ALL=") + kUtf8Locale, "sh", "-c", shellLine,
-                                               KESTRO_BINARY},
-                      folder.path());
+    return Launch()
+        .withEnvironment({std::string("LC_ALL=") + kUtf8Locale})
+        .through({"sh", "-c", shellLine, KESTRO_BINARY});
 }
 
 // The program's screen as the terminal shows it: all its output so far fed to the model, which
@@ -91,24 +89,24 @@ struct WidthsOfTheLocale : ::testing::Test {
 };
 
 // From the main menu: an English easy game won by halving, and the nick prompt waiting.
-std::optional<int> reachTheNickPrompt(PtyProcess& game)
+std::optional<int> reachTheNickPrompt(LiveGame& game)
 {
-    if (!waitForFirstMenu(game, kTerminal)) {
+    if (!game.reachesFirstMenu()) {
         return std::nullopt;
     }
     const Variant& variant = englishEasy();
-    game.send(std::string(1, variant.languageKey));
-    if (!game.waitFor(onTerminal(variant.menu().substr(variant.menu().size() - 40)), 10s) ||
-        !game.waitUntilReading(10s)) {
+    game->send(std::string(1, variant.languageKey));
+    if (!game->waitFor(onTerminal(variant.menu().substr(variant.menu().size() - 40)), 10s) ||
+        !game->waitUntilReading(10s)) {
         return std::nullopt;
     }
-    game.send(std::string(1, variant.levelKey));
-    const auto played = playByHalving(game, variant, kTerminal, 0);
+    game->send(std::string(1, variant.levelKey));
+    const auto played = playByHalving(game.program(), variant, game.via, 0);
     if (!played) {
         return std::nullopt;
     }
-    game.send("\r");
-    if (!game.waitFor(variant.nickPrompt, 10s, played->end) || !game.waitUntilReading(10s)) {
+    game->send("\r");
+    if (!game->waitFor(variant.nickPrompt, 10s, played->end) || !game->waitUntilReading(10s)) {
         return std::nullopt;
     }
     return static_cast<int>(played->guesses.size());
@@ -116,12 +114,12 @@ std::optional<int> reachTheNickPrompt(PtyProcess& game)
 
 // Enter for the nick and for the pause after it: the record is in the score file once the main
 // menu is back.
-std::string recordAfterEnter(PtyProcess& game, const TemporaryFolder& folder)
+std::string recordAfterEnter(LiveGame& game)
 {
-    const std::size_t from = game.output().size();
-    game.send("\r\r");
-    EXPECT_TRUE(game.waitFor(onTerminal(kMainMenu), 10s, from));
-    return readFile(folder.file("score.txt"));
+    const std::size_t from = game->output().size();
+    game->send("\r\r");
+    EXPECT_TRUE(game->waitFor(onTerminal(kMainMenu), 10s, from));
+    return readFile(game.file("score.txt"));
 }
 
 // A won game's nick prompt waiting, on a terminal of 100 by 30.
@@ -130,15 +128,14 @@ struct AtTheNickPrompt : WidthsOfTheLocale {
     {
         WidthsOfTheLocale::SetUp();
         attempts = reachTheNickPrompt(game);
-        ASSERT_TRUE(attempts) << game.output();
+        ASSERT_TRUE(attempts) << game->output();
     }
 
     // The record that Enter adds for a nick.
     std::string recordOf(const std::string& nick) const { return nick + ": " + std::to_string(*attempts) + "\n"; }
 
-    TemporaryFolder folder;
-    PtyProcess game = startInUtf8(folder);
-    ShownScreen screen{game, 100, 30};
+    LiveGame game{kTerminal, inUtf8()};
+    ShownScreen screen{game.terminal(), 100, 30};
     std::optional<int> attempts;
 };
 
@@ -149,11 +146,6 @@ struct NickCase {
     std::string row;   // the nick prompt's row as the terminal shows it before Enter
     int cursorColumn;  // "Your nick is:" takes 13 columns
 };
-
-void PrintTo(const NickCase& nick, std::ostream* out)
-{
-    *out << nick.name;
-}
 
 const std::string kPrompt = "Your nick is:";
 
@@ -172,11 +164,11 @@ struct NickEditing : AtTheNickPrompt, ::testing::WithParamInterface<NickCase> {}
 TEST_P(NickEditing, ShowsWhatIsStored)
 {
     const NickCase& nick = GetParam();
-    game.send(nick.keys);
+    game->send(nick.keys);
     const TerminalScreen& shown = screen.settled();
     EXPECT_EQ(rowOf(shown, shown.cursorRow()), nick.row);
     EXPECT_EQ(shown.cursorColumn(), nick.cursorColumn);
-    EXPECT_EQ(recordAfterEnter(game, folder), recordOf(nick.stored));
+    EXPECT_EQ(recordAfterEnter(game), recordOf(nick.stored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Wide, NickEditing, ::testing::ValuesIn(kNicks), CaseName());
@@ -196,11 +188,6 @@ struct TallCase {
     int rows;
 };
 
-void PrintTo(const TallCase& tall, std::ostream* out)
-{
-    *out << tall.name;
-}
-
 struct TallLine : WidthsOfTheLocale, ::testing::WithParamInterface<TallCase> {};
 
 // A nick of 5000 characters, many screens tall: Home shows its start again under the prompt, a
@@ -209,13 +196,12 @@ TEST_P(TallLine, HomeAndAnInsertThereAreShownAndTheLineIsReadWhole)
 {
     const TallCase& tall = GetParam();
     const auto width = static_cast<std::size_t>(tall.columns);
-    TemporaryFolder folder;
-    PtyProcess game = startInUtf8(folder);
-    ShownScreen screen(game, tall.columns, tall.rows);
+    LiveGame game(kTerminal, inUtf8());
+    ShownScreen screen(game.terminal(), tall.columns, tall.rows);
     const auto attempts = reachTheNickPrompt(game);
-    ASSERT_TRUE(attempts) << game.output();
+    ASSERT_TRUE(attempts) << game->output();
     const std::string typed = digitsOf(5000);
-    game.send(typed);
+    game->send(typed);
     // The end: the last rows, the cursor after the last digit.
     const std::string nick = "9" + typed;
     const std::size_t promptColumns = kPrompt.size();
@@ -234,7 +220,7 @@ TEST_P(TallLine, HomeAndAnInsertThereAreShownAndTheLineIsReadWhole)
     EXPECT_EQ(rowOf(atEnd, tall.rows - 1), lineRow(typed, lastRow));
     EXPECT_EQ(rowOf(atEnd, 0), lineRow(typed, lastRow + 1 - static_cast<std::size_t>(tall.rows)));
 
-    game.send(kHome + "9");
+    game->send(kHome + "9");
     Rows top;
     for (std::size_t row = 0; row < static_cast<std::size_t>(tall.rows); ++row) {
         top.push_back(lineRow(nick, row));
@@ -244,12 +230,12 @@ TEST_P(TallLine, HomeAndAnInsertThereAreShownAndTheLineIsReadWhole)
     EXPECT_EQ(atStart.cursorRow(), 0);
     EXPECT_EQ(atStart.cursorColumn(), static_cast<int>(promptColumns) + 1);
 
-    game.send(kEnd);
+    game->send(kEnd);
     const TerminalScreen& atEndAgain = screen.settled();
     const std::size_t newLastRow = (promptColumns + nick.size()) / width;
     EXPECT_EQ(rowOf(atEndAgain, atEndAgain.cursorRow()), lineRow(nick, newLastRow));
     EXPECT_EQ(atEndAgain.cursorColumn(), static_cast<int>((promptColumns + nick.size()) % width));
-    EXPECT_EQ(recordAfterEnter(game, folder), nick + ": " + std::to_string(*attempts) + "\n");
+    EXPECT_EQ(recordAfterEnter(game), nick + ": " + std::to_string(*attempts) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TallLine,
@@ -260,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TallLine,
 // the nick read as before.
 TEST_F(AtTheNickPrompt, AResizeBelowThePromptsWidthAndBackKeepsThePromptAndTheLine)
 {
-    game.send("Nick with a long name" + kLeft);
+    game->send("Nick with a long name" + kLeft);
     screen.resize(10, 30);
     const TerminalScreen& narrow = screen.settled();
     EXPECT_EQ(rowOf(narrow, narrow.cursorRow() - 3), "Your nick");
@@ -273,8 +259,8 @@ TEST_F(AtTheNickPrompt, AResizeBelowThePromptsWidthAndBackKeepsThePromptAndTheLi
     EXPECT_EQ(rowOf(wide, wide.cursorRow()), "Your nick is:Nick with a long name");
     EXPECT_EQ(rowOf(wide, wide.cursorRow() - 1), "SCORE:" + std::to_string(*attempts));
     EXPECT_EQ(wide.cursorColumn(), 33);
-    game.send("X");
-    EXPECT_EQ(recordAfterEnter(game, folder), recordOf("Nick with a long namXe"));
+    game->send("X");
+    EXPECT_EQ(recordAfterEnter(game), recordOf("Nick with a long namXe"));
 }
 
 // A resize while the game is stopped counts once it goes on: Home on the half-typed nick, which
@@ -282,36 +268,35 @@ TEST_F(AtTheNickPrompt, AResizeBelowThePromptsWidthAndBackKeepsThePromptAndTheLi
 TEST_F(AtTheNickPrompt, AResizeWhileStoppedIsTakenIntoAccountAfterTheContinue)
 {
     const std::string half = "abcdefghijklmnopqrstuvwxyz0123456789";
-    game.send(half);
+    game->send(half);
     screen.settled();
-    game.send("\x1a");
-    ASSERT_TRUE(game.waitUntil([&] { return game.runState() == 'T'; }, 5s)) << "not stopped";
-    game.collectFor(100ms);
+    game->send("\x1a");
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() == 'T'; }, 5s)) << "not stopped";
+    game->collectFor(100ms);
     screen.catchUp();
-    game.resize(20, 30);
+    game.terminal().resize(20, 30);
     screen.resizeModel(20, 30);
-    game.signal(SIGCONT);
-    ASSERT_TRUE(game.waitUntil([&] { return game.runState() != 'T'; }, 5s)) << "not continued";
-    game.send(kHome + "X");
+    game->signal(SIGCONT);
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() != 'T'; }, 5s)) << "not continued";
+    game->send(kHome + "X");
     const TerminalScreen& shown = screen.settled();
     EXPECT_EQ(rowOf(shown, shown.cursorRow()), "Your nick is:Xabcdef");
     EXPECT_EQ(rowOf(shown, shown.cursorRow() + 1), "ghijklmnopqrstuvwxyz");
     EXPECT_EQ(rowOf(shown, shown.cursorRow() + 2), "0123456789");
     EXPECT_EQ(shown.cursorColumn(), 14);
-    EXPECT_EQ(recordAfterEnter(game, folder), recordOf("X" + half));
+    EXPECT_EQ(recordAfterEnter(game), recordOf("X" + half));
 }
 
 // About's banner is wider than a terminal of 40 columns: the line read after it starts where
 // the terminal's wrap left the cursor, in the banner's second row.
 TEST_F(WidthsOfTheLocale, APromptWiderThanTheTerminalLeavesTheLineWhereTheTerminalPutTheCursor)
 {
-    TemporaryFolder folder;
-    PtyProcess game = startInUtf8(folder);
-    ShownScreen screen(game, 40, 30);
-    ASSERT_TRUE(waitForFirstMenu(game, kTerminal)) << game.output();
-    game.send("4");
-    ASSERT_TRUE(game.waitFor("creator of the program KESTRO~~", 10s));
-    game.send("ab" + kHome + "X");
+    LiveGame game(kTerminal, inUtf8());
+    ShownScreen screen(game.terminal(), 40, 30);
+    ASSERT_TRUE(game.reachesFirstMenu()) << game->output();
+    game->send("4");
+    ASSERT_TRUE(game->waitFor("creator of the program KESTRO~~", 10s));
+    game->send("ab" + kHome + "X");
     const std::string banner = "   ~~KESTRO team - creator of the program KESTRO~~";
     const TerminalScreen& shown = screen.settled();
     EXPECT_EQ(rowOf(shown, shown.cursorRow() - 1), banner.substr(0, 40));
@@ -323,17 +308,16 @@ TEST_F(WidthsOfTheLocale, APromptWiderThanTheTerminalLeavesTheLineWhereTheTermin
 // wide as that terminal is: Home goes back over the wrap to the line's start.
 TEST_F(WidthsOfTheLocale, WithTheOutputRedirectedTheEchoTakesTheWidthOfTheKeysTerminal)
 {
-    TemporaryFolder folder;
-    PtyProcess game = startInUtf8(folder, R"(exec "$0" > log)");
-    ShownScreen screen(game, 30, 24);
-    ASSERT_TRUE(game.waitUntil([&] { return readFile(folder.file("log")).find(piped(kMainMenu)) != std::string::npos; },
+    LiveGame game(kTerminal, inUtf8(R"(exec "$0" > log)"));
+    ShownScreen screen(game.terminal(), 30, 24);
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(game.file("log")).find(piped(kMainMenu)) != std::string::npos; },
                                10s));
-    ASSERT_TRUE(game.waitUntilReading(10s));
-    game.send("4");
-    ASSERT_TRUE(game.waitUntil([&] { return readFile(folder.file("log")).find("KESTRO~~") != std::string::npos; },
+    ASSERT_TRUE(game->waitUntilReading(10s));
+    game->send("4");
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(game.file("log")).find("KESTRO~~") != std::string::npos; },
                                10s));
     const std::string line = digitsOf(50);
-    game.send(line + kHome + "X");
+    game->send(line + kHome + "X");
     const TerminalScreen& shown = screen.settled();
     const Rows rows = shown.rows();
     EXPECT_EQ(Rows(rows.begin(), rows.begin() + 3), (Rows{"X" + line.substr(0, 29), line.substr(29), ""}));

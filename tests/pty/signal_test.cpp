@@ -129,8 +129,7 @@ TEST(CtrlZ, StopsOnTheUsersScreenAndAfterContinueTheMenuIsShownAgainAndItsKeysSt
 TEST(CtrlZ, InAGameShowsTheGameAgainWithTheHalfTypedGuess)
 {
     LiveGame game(kTerminal);
-    ASSERT_TRUE(game.reachesFirstMenu());
-    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
     const Variant& variant = englishEasy();
     const int wrong = game.secret == 1 ? 2 : 1;
     game->send(std::to_string(wrong) + "\r");

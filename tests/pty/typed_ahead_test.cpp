@@ -48,13 +48,12 @@ TEST(PipedScript, WithCrLfLineEndsPlaysAsWithLf)
 // Text typed after the winning guess on its line: its first character is taken by the pause
 // that takes the guess's line end, the next one by the second pause, and the rest is the nick
 // at once, with no more typing.
-class TextAfterTheWinningGuess : public ::testing::TestWithParam<const Connection*> {};
+class TextAfterTheWinningGuess : public ::testing::TestWithParam<Connection> {};
 
 TEST_P(TextAfterTheWinningGuess, FeedsTheSecondPauseAndThenTheNick)
 {
-    LiveGame game(*GetParam());
-    ASSERT_TRUE(game.reachesFirstMenu());
-    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    LiveGame game(GetParam());
+    ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
     const std::size_t from = game.prompted;
     game->send(std::to_string(game.secret) + " xAla Ola" + std::string(game.via.enter));
     ASSERT_TRUE(game->waitUntil([&] { return readFile(game.file("score.txt")) == "Ala Ola: 1\n"; }, 10s))
@@ -66,10 +65,7 @@ TEST_P(TextAfterTheWinningGuess, FeedsTheSecondPauseAndThenTheNick)
     EXPECT_TRUE(game->waitFor(game.via.shown(kMainMenu), 10s, from));
 }
 
-const Connection* const kConnections[] = {&kTerminal, &kPipe};
-
-INSTANTIATE_TEST_SUITE_P(Both, TextAfterTheWinningGuess, ::testing::ValuesIn(kConnections),
-                         [](const auto& test) { return std::string(test.param == &kTerminal ? "Terminal" : "Pipe"); });
+INSTANTIATE_TEST_SUITE_P(Both, TextAfterTheWinningGuess, ::testing::Values(kTerminal, kPipe), CaseName());
 
 // A key typed on the terminal while a pause runs is the key of the menu that follows the pause.
 struct TypedAhead {
@@ -158,8 +154,7 @@ TEST(LongNick, IsStoredWholeAndHeldAboutOnce)
     const std::string nick(std::size_t{1} << 25, 'n');
     constexpr long kNickKilobytes = (1L << 25) / 1024;
     LiveGame game(kPipe);
-    ASSERT_TRUE(game.reachesFirstMenu());
-    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
     game->send(std::to_string(game.secret) + "\n\n" + nick + "\n");
     const auto recordWritten = [&] {
         std::error_code none;

@@ -51,8 +51,7 @@ TEST(TypeAhead, DuringAPauseIsTakenByTheNextMenuUnshownAndTheLineAfterItIsShownB
 TEST(LineEditing, AGuessEditedAndOneRecalledAreTakenAsTheyWereEdited)
 {
     LiveGame game(kTerminal);
-    ASSERT_TRUE(game.reachesFirstMenu());
-    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
     const std::size_t from = game.prompted;
     const Variant& variant = englishEasy();
     const std::string edited = std::to_string(game.secret) + "9";
@@ -72,8 +71,7 @@ TEST(LineEditing, AGuessEditedAndOneRecalledAreTakenAsTheyWereEdited)
 TEST(LineEditing, AResizeWhileTypingDrawsTheLineAgainAndTheEditGoesOn)
 {
     LiveGame game(kTerminal);
-    ASSERT_TRUE(game.reachesFirstMenu());
-    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
     game->send("1234567890");
     ASSERT_TRUE(game->waitFor("1234567890", 5s, game.prompted));
     ASSERT_TRUE(game->waitUntilReading(5s));
@@ -91,8 +89,7 @@ TEST(LineEditing, AResizeWhileTypingDrawsTheLineAgainAndTheEditGoesOn)
 TEST(LineEditing, APastedMegabyteLineIsOneGuess)
 {
     LiveGame game(kTerminal);
-    ASSERT_TRUE(game.reachesFirstMenu());
-    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd));
+    ASSERT_TRUE(game.startsFirstGameKnowingTheSecret());
     const std::size_t from = game.prompted;
     const Variant& variant = englishEasy();
     const std::string pasted(std::size_t{1} << 20, '9');
