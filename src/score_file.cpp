@@ -1,8 +1,10 @@
 #include "score_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <optional>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -14,33 +16,67 @@ namespace {
 using Access = ScoreFileUse::Access;
 
 // Reads one line into line, dropping its line end, and keeps at most kKeptLineBytes of it: the
-// rest of a longer line is skipped a chunk at a time, never held. False when no byte at all is
-// left.
+// rest of a longer line is skipped a chunk at a time, never held. False when no whole line is
+// left: a last line without its line end is what a copy that died halfway through its record
+// left, and no record.
 bool readKeptLine(std::istream& in, std::string& line)
 {
     std::array<char, kKeptLineBytes + 1> kept{};
     in.getline(kept.data(), static_cast<std::streamsize>(kept.size()));
+    if (in.eof()) {
+        return false;
+    }
     const auto extracted = static_cast<std::size_t>(in.gcount());
-    if (in.eof() || !in.fail()) {
-        if (extracted == 0) {
-            return false;
-        }
-        // Without the line end, if there was one, and without the CR of a CR LF line end, as
-        // files written on Windows have.
-        line.assign(kept.data(), in.eof() ? extracted : extracted - 1);
+    if (!in.fail()) {
+        // Without the line end, and without the CR of a CR LF line end, as files written on
+        // Windows have.
+        line.assign(kept.data(), extracted - 1);
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         return true;
     }
-    // Longer than what is kept: the getline stopped with its buffer full.
-    line.assign(kept.data(), extracted);
+    // Longer than what is kept: the getline stopped with its buffer full. A long skip lets the
+    // user's Ctrl-Z in between its chunks.
     std::array<char, std::size_t{64} * 1024> skipped{};
     do {
+        console().seeToInterruptions();
         in.clear();
         in.getline(skipped.data(), static_cast<std::streamsize>(skipped.size()));
     } while (in.fail() && !in.eof());
+    if (in.eof()) {
+        return false;
+    }
+    line.assign(kept.data(), extracted);
     return true;
+}
+
+// The length of the file's whole lines: up to and with its last line end, 0 if it has none.
+// None if the file cannot be read.
+std::optional<std::uint64_t> lengthOfWholeLines(std::istream& in)
+{
+    if (!in.seekg(0, std::ios::end)) {
+        return std::nullopt;
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return std::nullopt;
+    }
+    std::array<char, std::size_t{64} * 1024> chunk{};
+    for (std::streamoff end = size; end > 0;) {
+        const std::streamoff start = std::max<std::streamoff>(0, end - static_cast<std::streamoff>(chunk.size()));
+        const auto length = static_cast<std::size_t>(end - start);
+        if (!in.seekg(start) || !in.read(chunk.data(), static_cast<std::streamsize>(length))) {
+            return std::nullopt;
+        }
+        for (std::size_t i = length; i > 0; --i) {
+            if (chunk[i - 1] == '\n') {
+                return static_cast<std::uint64_t>(start) + i;
+            }
+        }
+        end = start;
+    }
+    return 0;
 }
 
 // Waits for the use's turn, trying again every kTryEveryMs. Each wait is a pause of the console,
@@ -62,8 +98,6 @@ bool waitForTurn(ScoreFileUse& use)
 
 Outcome appendRecord(std::fstream& file, const std::string& nick, int attempt)
 {
-    // Another copy of the program may be halfway through its own record, whose last byte is then
-    // not yet a line end: the last byte is looked at and the record written in this use's turn.
     ScoreFileUse use(Access::append);
     if (!waitForTurn(use)) {
         return Outcome::busy;
@@ -71,26 +105,30 @@ Outcome appendRecord(std::fstream& file, const std::string& nick, int attempt)
     if (use.streamName().empty()) {
         return Outcome::done;
     }
-    file.open(use.streamName(), std::ios::in | std::ios::out | std::ios::app);
+    // A last line without its line end is a record torn by a copy that died while writing it
+    // (killed, or the machine gone): cut back to the whole records before this one is added.
+    file.open(use.streamName(), std::ios::in | std::ios::binary);
     if (!file.is_open()) {
         return Outcome::done;
     }
-    std::error_code unknown;
-    const std::uintmax_t oldSize = std::filesystem::file_size(use.streamName(), unknown);
-    file.clear();
-    const bool lastLineOpen = file.seekg(-1, std::ios::end) && file.peek() != '\n';
-    file.clear();
-    if (lastLineOpen) {
-        file.put('\n');
+    const std::optional<std::uint64_t> wholeLines = lengthOfWholeLines(file);
+    file.close();
+    if (!wholeLines) {
+        return Outcome::done;
     }
-    // Written in pieces, so the nick is never copied; the turn keeps them together, and no
-    // signal ends the program between them.
+    use.cutTo(*wholeLines);
+    // Opened for appending alone, the stream gathers a record up to 1 KiB and writes it in one
+    // call, and a longer nick goes out in one call from where it is, never copied, then the rest.
+    file.open(use.streamName(), std::ios::out | std::ios::app);
+    if (!file.is_open()) {
+        return Outcome::done;
+    }
     file.write(nick.data(), static_cast<std::streamsize>(nick.size()));
     const std::string count = ": " + std::to_string(attempt) + '\n';
     file.write(count.data(), static_cast<std::streamsize>(count.size()));
     file.close();
-    if (file.fail() && !unknown) {
-        use.cutTo(oldSize);
+    if (file.fail()) {
+        use.cutTo(*wholeLines);  // a full disk, a file size limit: no part of it is kept
     }
     return Outcome::done;
 }

@@ -165,15 +165,37 @@ TEST_F(ScoreFile, FirstWinCreatesItAndTheNextAppend)
     EXPECT_EQ(readFile(scoreFile()), "ann: 1\nbob: 1\ncid: 1\n");
 }
 
-TEST_F(ScoreFile, RecordNeverJoinsALastLineWithoutItsLineEnd)
+// What a copy killed halfway through its record left (a last line without its line end) is cut
+// back before the next record, however long it is.
+struct TornCase {
+    const char* name;
+    std::string before;
+    std::string kept;
+};
+
+class TornRecord : public ScoreFile, public ::testing::WithParamInterface<TornCase> {};
+
+TEST_P(TornRecord, IsCutBackBeforeTheNextRecord)
 {
-    writeFile(scoreFile(), "old: 4");
+    writeFile(scoreFile(), GetParam().before);
     win("new");
-    EXPECT_EQ(readFile(scoreFile()), "old: 4\nnew: 1\n");
+    EXPECT_EQ(readFile(scoreFile()), GetParam().kept + "new: 1\n");
 }
 
-// Under a file size limit that leaves room for part of the record only, the record is taken
-// back whole and the game goes on quietly; a shorter record that fits is then written.
+INSTANTIATE_TEST_SUITE_P(
+    Files, TornRecord,
+    ::testing::Values(TornCase{"ShortNick", "ann: 3\nold", "ann: 3\n"},
+                      TornCase{"NickWithoutItsCount", "ann: 3\nold: 4", "ann: 3\n"},
+                      TornCase{"OnlyLine", "old", ""},
+                      TornCase{"LongerThanAReadChunk", "ann: 3\r\n" + std::string(200000, 'N'), "ann: 3\r\n"},
+                      TornCase{"LineEndsFarBack", "ann: 3\n" + std::string(70000, 'N') + "\n" + std::string(70000, 'N'),
+                               "ann: 3\n" + std::string(70000, 'N') + "\n"},
+                      TornCase{"WholeFileKept", "ann: 3\n", "ann: 3\n"}),
+    CaseName());
+
+// Under a file size limit that leaves room for part of the record only (once the torn line
+// before it is cut back), the record is taken back whole and the game goes on quietly; a
+// shorter record that fits is then written.
 TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBack)
 {
     const std::string before = "ann: 3\nbob";
@@ -189,9 +211,9 @@ TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBack)
     win("c");
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(afterTorn, before);
+    EXPECT_EQ(afterTorn, "ann: 3\n");
     EXPECT_NE(tornTranscript.find("{type a-nick-far-too-long-for-the-room-left}{type }{clear}"), std::string::npos);
-    EXPECT_EQ(readFile(scoreFile()), before + "\nc: 1\n");
+    EXPECT_EQ(readFile(scoreFile()), "ann: 3\nc: 1\n");
 }
 
 TEST_F(ScoreFile, FileStreamFailedEarlierStillWritesTheRecord)

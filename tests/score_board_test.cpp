@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"player1: 1", "player2: 2", "player3: 3", "player4: 4", "player5: 5", "player6: 6", "player7: 7",
                   "player8: 8", "player9: 9", "player10: 10"}},
         FileCase{"EmptyLinesCount", "\nann: 3\n\n", {"", "ann: 3", ""}},
-        FileCase{"LastLineWithoutLineEnd", "ann: 3\nbob: 4", {"ann: 3", "bob: 4"}},
+        // A last line without its line end is a record torn by a copy that died writing it.
+        FileCase{"LastLineWithoutLineEndIsNoRecord", "ann: 3\nbob: 4", {"ann: 3"}},
+        FileCase{"LongLastLineWithoutLineEndIsNoRecord", "ann: 3\n" + std::string(100000, 'k'), {"ann: 3"}},
+        FileCase{"OnlyLineWithoutLineEndIsNoRecord", "bob: 4", {}},
         FileCase{"CarriageReturnLineEnds", "ann: 3\r\nbob: 4\r\n", {"ann: 3", "bob: 4"}},
         FileCase{"LineOfTheKeptLength", std::string(4096, 'k') + "\nann: 3\n", {std::string(4096, 'k'), "ann: 3"}},
         // Only the start of a longer line is shown; the rest of it is skipped, the next line

@@ -47,6 +47,10 @@ public:
     virtual int readLineByte() = 0;
 
     virtual void pause(int milliseconds) = 0;
+    // Called between the steps of a long piece of work that waits for nothing (reading a large
+    // score file), so that what the user asked for meanwhile (a stop by Ctrl-Z) is seen to at
+    // once rather than at the next wait. Nothing to do for a backend that sees to it anyway.
+    virtual void seeToInterruptions() {}
     virtual long long nowSeconds() = 0;
     [[noreturn]] virtual void endProcess(int status) = 0;
 };

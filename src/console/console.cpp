@@ -121,6 +121,11 @@ void Console::pause(int milliseconds)
     backend_.pause(milliseconds);
 }
 
+void Console::seeToInterruptions()
+{
+    backend_.seeToInterruptions();
+}
+
 long long Console::nowSeconds()
 {
     return backend_.nowSeconds();

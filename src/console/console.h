@@ -42,6 +42,8 @@ public:
     unsigned char readChar();
 
     void pause(int milliseconds);
+    // See Backend::seeToInterruptions.
+    void seeToInterruptions();
     long long nowSeconds();
     [[noreturn]] void exit(int status);
 

@@ -30,7 +30,9 @@ TEST_P(DumbTerminal, GetsNoEscapeSequenceFromStartToExitAndEditsStillWork)
 {
     LiveGame game(kDumbTerminal, Launch().withEnvironment(GetParam().environment));
     ASSERT_TRUE(game.reachesFirstMenu()) << game->output();
-    EXPECT_EQ(game->output(), game.via.shown(kSplash + kMainMenu));
+    // A clear cannot be done there, but it ends the line: the splash ends with no line end, and
+    // the next screen starts on a line of its own.
+    EXPECT_EQ(game->output(), game.via.shown(kSplash + "\n" + kMainMenu));
     const Variant& variant = englishEasy();
     ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd, variant));
     const int secret = game.secret;

@@ -306,7 +306,8 @@ struct PauseBreak {
 class BreakInAPause : public ::testing::TestWithParam<PauseBreak> {};
 
 // The invalid-key message stays its three seconds of the game's running time, whatever comes in
-// the middle: a stop (the rest of the pause runs after fg, on the screen shown again) or resizes.
+// the middle: a stop (the rest of the pause runs after fg, on the screen shown again) or resizes
+// (each painting it again).
 TEST_P(BreakInAPause, DoesNotShortenIt)
 {
     AtTheMenu at;
@@ -328,8 +329,12 @@ TEST_P(BreakInAPause, DoesNotShortenIt)
         ASSERT_TRUE(again) << at.game.outputFrom(*shown);
         resumed = *again;
     } else {
+        // Each resize paints the message again at the new size.
         for (int columns : {60, 100, 80}) {
             at.game.terminal().resize(columns, 24);
+            const auto again = at.game->waitFor(onTerminal(kClearMark + kMenuColour + kInvalidKey), 5s, resumed);
+            ASSERT_TRUE(again) << at.game.outputFrom(resumed);
+            resumed = *again;
             std::this_thread::sleep_for(100ms);
         }
     }

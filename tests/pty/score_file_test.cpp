@@ -65,15 +65,23 @@ std::string harmless(std::string line)
     return io::harmlessUtf8(line);
 }
 
-// The board's ten slots for a file: its first ten lines, a last one without a line end too.
+// The file's whole lines: a last line without its line end is a record torn by a copy that died
+// writing it, which the board never shows and a win cuts back.
+std::string wholeLines(const std::string& contents)
+{
+    return contents.substr(0, contents.rfind('\n') + 1);
+}
+
+// The board's ten slots for a file: its first ten whole lines.
 std::string boardLines(const std::string& contents)
 {
+    const std::string whole = wholeLines(contents);
     std::string shown;
     std::size_t start = 0;
     int lines = 0;
-    for (; lines < 10 && start < contents.size(); ++lines) {
-        const std::size_t end = std::min(contents.find('\n', start), contents.size());
-        shown += harmless(contents.substr(start, end - start)) + "\n";
+    for (; lines < 10 && start < whole.size(); ++lines) {
+        const std::size_t end = whole.find('\n', start);
+        shown += harmless(whole.substr(start, end - start)) + "\n";
         start = end + 1;
     }
     return shown + std::string(static_cast<std::size_t>(10 - lines), '\n');
@@ -131,8 +139,8 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
     game->send("5");
     std::string board = kClearMark + "\a" + kClearMark;
     if (hostile.kind == Kind::contents || hostile.kind == Kind::sparse) {
-        // The sparse file is one line of zero bytes, shown as a line of '?' like any longer one.
-        board += boardLines(hostile.kind == Kind::sparse ? std::string(5000, '\0') : hostile.contents) + kQuestion;
+        // The sparse file is one line of zero bytes without a line end: no record at all.
+        board += boardLines(hostile.contents) + kQuestion;
         ASSERT_TRUE(game.shows(board, game.menuEnd));
         game->send("2\r");
         board += echoed("2");
@@ -148,21 +156,12 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
     ASSERT_TRUE(attempts) << game.outputFrom(game.menuEnd);
     const std::string record = "Ola: " + std::to_string(*attempts) + "\n";
     switch (hostile.kind) {
-    case Kind::contents: {
-        const bool lastLineOpen = !hostile.contents.empty() && hostile.contents.back() != '\n';
-        EXPECT_EQ(readFile(path), hostile.contents + (lastLineOpen ? "\n" : "") + record);
+    case Kind::contents:
+        EXPECT_EQ(readFile(path), wholeLines(hostile.contents) + record);
         break;
-    }
-    case Kind::sparse: {
-        const std::string added = "\n" + record;
-        ASSERT_EQ(fs::file_size(path), kSparseSize + added.size());
-        std::ifstream file(path, std::ios::binary);
-        file.seekg(static_cast<std::streamoff>(kSparseSize));
-        std::string tail(added.size(), '\0');
-        file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-        EXPECT_EQ(tail, added);
+    case Kind::sparse:
+        EXPECT_EQ(readFile(path), record);
         break;
-    }
     case Kind::folder:
         EXPECT_TRUE(fs::is_directory(path));
         EXPECT_TRUE(fs::is_empty(path));

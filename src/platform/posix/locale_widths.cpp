@@ -23,7 +23,24 @@ int localeWidth(char32_t codePoint)
     return width;
 }
 
+// The rule until a character first needs a width: loads the locale then, so that a run that
+// shows no such character never spends the memory on it.
+int widthOnFirstNeed(char32_t codePoint)
+{
+    // The terminal is taken to show UTF-8 whatever the locale says: where the user's locale is
+    // another, or names a UTF-8 one that is not installed, C.UTF-8 gives the widths.
+    if (!useLocaleWidths("") && !useLocaleWidths("C.UTF-8")) {
+        text::setWidthRule(nullptr);
+    }
+    return text::displayWidth(codePoint);
+}
+
 }  // namespace
+
+void useUsersLocaleWidths()
+{
+    text::setWidthRule(widthOnFirstNeed);
+}
 
 bool useLocaleWidths(const char* localeName)
 {

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,30 @@ TEST_F(LocaleWidths, InAnyOtherLocaleEveryCharacterTakesOneColumn)
         for (const Width& width : kWidths) {
             EXPECT_EQ(text::displayWidth(width.codePoint), 1);
         }
+    }
+}
+
+// The user's own widths where they are UTF-8's; where the locale is not UTF-8, or names a UTF-8
+// one that is not installed (as ssh brings one over to a host without it), the terminal still
+// shows UTF-8, so the widths are C.UTF-8's and the line's columns stay those on the screen.
+TEST_F(LocaleWidths, OfTheUserAreUtf8sWhateverTheLocaleNamed)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved != nullptr ? saved : "";
+    for (const char* name : {"C.UTF-8", "xx_XX.UTF-8", "POSIX", "C", ""}) {
+        SCOPED_TRACE(name);
+        ::setenv("LC_ALL", name, 1);
+        text::setWidthRule(nullptr);
+        useUsersLocaleWidths();
+        for (const Width& width : kWidths) {
+            SCOPED_TRACE(static_cast<unsigned>(width.codePoint));
+            EXPECT_EQ(text::displayWidth(width.codePoint), width.columns);
+        }
+    }
+    if (saved != nullptr) {
+        ::setenv("LC_ALL", before.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
     }
 }
 

@@ -147,15 +147,16 @@ bool ScoreFileUse::takeTurn()
     // A few tries are enough: each one that fails means another copy just changed the file.
     constexpr int kTries = 8;
     for (int tries = 1;; ++tries) {
-        if (hold.descriptor < 0) {
-            hold.descriptor = openFor(hold.access);
-        }
+        hold.descriptor = openFor(hold.access);
         if (hold.descriptor < 0 || !isPlainFile(hold.descriptor)) {
             return hold.take(false);  // missing, a folder, a pipe or a device: nothing to use
         }
         switch (tryLock(hold.descriptor, type)) {
         case Lock::busy:
-            return false;  // the descriptor is kept for the next try
+            // The next try opens the file by its name again: by then the name may lead to
+            // another file, which that copy does not hold.
+            hold.closeDescriptor();
+            return false;
         case Lock::unsupported:
             return hold.take(true);  // used without the lock
         case Lock::taken:

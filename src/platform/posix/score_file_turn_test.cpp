@@ -123,6 +123,23 @@ TEST_F(ScoreFileTurn, ComesOnceTheOtherCopyLetsGo)
     EXPECT_TRUE(lockedForOthers(scoreFile()));
 }
 
+// Another copy holds the file, and meanwhile a new score.txt takes its name: the next try of the
+// wait finds the new file, free, rather than the old one it opened before.
+TEST_F(ScoreFileTurn, EachTryOpensTheFileByItsNameAgain)
+{
+    for (const Access access : {Access::read, Access::append}) {
+        SCOPED_TRACE(access == Access::read ? "read" : "append");
+        writeFile(scoreFile(), "old: 1\n");
+        LockHolder other(scoreFile(), LockHolder::Kind::write);
+        ScoreFileUse use(access);
+        EXPECT_FALSE(use.takeTurn());
+        writeFile(scoreFile() + ".new", "new: 2\n");
+        ASSERT_EQ(std::rename((scoreFile() + ".new").c_str(), scoreFile().c_str()), 0);
+        ASSERT_TRUE(use.takeTurn());
+        EXPECT_EQ(readFile(use.streamName()), "new: 2\n");
+    }
+}
+
 // The stream is opened on the file the turn was taken on, even once the name leads elsewhere.
 TEST_F(ScoreFileTurn, StreamOpensTheFileTheTurnWasTakenOn)
 {

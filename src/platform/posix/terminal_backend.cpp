@@ -147,7 +147,7 @@ TerminalBackend::TerminalBackend(const OutputFeatures& output)
       typed_(*this, output.escapes ? LineEditor::Echo::terminal : LineEditor::Echo::plain)
 {
     // Columns as the terminal counts them, in the user's locale; nothing else uses it.
-    useLocaleWidths("");
+    useUsersLocaleWidths();
     echoToOutput_ = inputIsTerminal_ && outputOnTerminal_ && sameTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (inputIsTerminal_ && !echoToOutput_) {
         echoFd_ = openEchoTerminal(ownsEchoFd_);
@@ -229,14 +229,23 @@ void TerminalBackend::takeSignals()
         showAgain();
     } else if (events.resized) {
         screen_.setWidth(outputColumns());
-        if (typed_.editing() && outputIsTerminal_ && echoToOutput_) {
-            // However the terminal moved its rows, the screen painted again at the new size
-            // shows the prompt and the line as before.
+        // However the terminal moved its rows, the screen painted again at the new size shows
+        // what it showed before: a menu, a message, the board, a prompt and its line.
+        if (outputIsTerminal_) {
             pending_.assign(kClearScreen).append(screen_.repaint());
+        }
+        if (typed_.editing() && outputIsTerminal_ && echoToOutput_) {
             typed_.redraw(echoColumns(), echoRows());
         } else if (typed_.editing()) {
             typed_.resize(echoColumns(), echoRows());
         }
+    }
+}
+
+void TerminalBackend::seeToInterruptions()
+{
+    if (terminal_mode::letSignalsIn()) {
+        takeSignals();
     }
 }
 
@@ -304,6 +313,9 @@ void TerminalBackend::clearScreen()
     if (outputIsTerminal_) {
         pending_.append(kClearScreen);
         screen_.clear();
+    } else if (outputOnTerminal_ && screen_.column() > 0) {
+        // A terminal without escapes cannot clear: the next screen starts on a line of its own.
+        write("\n");
     }
 }
 

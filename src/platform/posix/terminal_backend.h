@@ -35,6 +35,7 @@ public:
     std::optional<KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;
+    void seeToInterruptions() override;
     long long nowSeconds() override;
     [[noreturn]] void endProcess(int status) override;
 

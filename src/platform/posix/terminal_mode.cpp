@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -50,6 +51,10 @@ volatile std::sig_atomic_t takenOver = 0;        // from takeOver until restore
 volatile std::sig_atomic_t holdingTerminal = 0;  // in the game's hands: not before, nor while stopped
 char leavingBytes[64];
 std::size_t leavingSize = 0;
+// The terminal of standard output opened again without blocking, for the leaving bytes alone: a
+// terminal that takes no output (not read, or held by Ctrl-S) must not keep the program from
+// ending. Its own open file, so the flag changes nothing for the shell sharing standard output.
+int leavingFd = -1;
 
 // The terminal whose foreground the program waits for (standard input's, else standard
 // output's), or -1 for none; and whether the terminal lets a background program at it anyway
@@ -123,30 +128,49 @@ void applyKeyMode()
     }
 }
 
-// Writes the leaving bytes and puts the settings back; safe in a signal handler. An output that
-// is full for a moment is waited for, a little.
+// Puts the settings back, then writes the leaving bytes as far as the terminal takes them within
+// a moment; safe in a signal handler. Never waits longer, whatever the terminal does.
 void leave()
 {
-    constexpr int kFullWaits = 10;
+    applySaved();
+    constexpr int kFullWaits = 5;
     constexpr int kFullWaitMs = 100;
+    const int fd = leavingFd >= 0 ? leavingFd : STDOUT_FILENO;
     std::size_t done = 0;
-    int waits = 0;
-    while (done < leavingSize) {
-        const ssize_t written = ::write(STDOUT_FILENO, leavingBytes + done, leavingSize - done);
+    for (int waits = 0; done < leavingSize && waits <= kFullWaits;) {
+        // Written only once there is room, so that even a standard output that blocks does not.
+        struct pollfd output {};
+        output.fd = fd;
+        output.events = POLLOUT;
+        const int ready = poll(&output, 1, kFullWaitMs);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0 || (output.revents & POLLOUT) == 0) {
+            if (ready < 0 || (output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                break;  // output gone: nothing more can be shown
+            }
+            ++waits;
+            continue;
+        }
+        const ssize_t written = ::write(fd, leavingBytes + done, leavingSize - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waits++ < kFullWaits) {
-            struct pollfd output {};
-            output.fd = STDOUT_FILENO;
-            output.events = POLLOUT;
-            poll(&output, 1, kFullWaitMs);
+        } else if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            break;
         } else {
-            break;  // output gone: nothing more can be shown
+            ++waits;
         }
     }
-    applySaved();
+}
+
+bool inBackground()
+{
+    if (foregroundTerminal < 0 || backgroundAllowed) {
+        return false;
+    }
+    const pid_t foreground = tcgetpgrp(foregroundTerminal);
+    return foreground > 0 && foreground != getpgrp();
 }
 
 // Gives the terminal back to the user, if the game has it; called with the ending signals held
@@ -155,7 +179,12 @@ void giveTerminalBack()
 {
     if (holdingTerminal != 0) {
         holdingTerminal = 0;
-        leave();
+        // Stopped from outside and the terminal taken back meanwhile, or sent to the background:
+        // it is someone else's screen now, and a write or a setting from here would stop the
+        // program (SIGTTOU) instead of ending it.
+        if (!inBackground()) {
+            leave();
+        }
     }
 }
 
@@ -245,15 +274,6 @@ bool stopBy(int signalNumber)
     return stopped;
 }
 
-bool inBackground()
-{
-    if (foregroundTerminal < 0 || backgroundAllowed) {
-        return false;
-    }
-    const pid_t foreground = tcgetpgrp(foregroundTerminal);
-    return foreground > 0 && foreground != getpgrp();
-}
-
 // Waits, stopped as the terminal stops a background program that changes its settings, until
 // the program is in the terminal's foreground; then takes up the key mode.
 void takeTerminal()
@@ -332,6 +352,12 @@ void takeOver(std::string_view leaving)
 {
     leavingSize = std::min(leaving.size(), sizeof leavingBytes);
     std::memcpy(leavingBytes, leaving.data(), leavingSize);
+    if (leavingSize > 0) {
+        const char* name = ttyname(STDOUT_FILENO);
+        if (name != nullptr) {
+            leavingFd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        }
+    }
     if (isatty(STDIN_FILENO) != 0) {
         foregroundTerminal = STDIN_FILENO;
         if (tcgetattr(STDIN_FILENO, &savedSettings) == 0) {
@@ -365,6 +391,25 @@ void takeOver(std::string_view leaving)
     previousTerminate = std::set_terminate(onTerminate);
     takenOver = 1;
     takeTerminal();
+}
+
+bool letSignalsIn()
+{
+    sigset_t pending;
+    if (!haveWaitMask || sigpending(&pending) != 0) {
+        return false;
+    }
+    bool any = false;
+    for (const int signalNumber : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        any = any || sigismember(&pending, signalNumber) == 1;
+    }
+    if (any) {
+        // Their handlers run as soon as they are let in, before this call returns.
+        sigset_t previous;
+        sigprocmask(SIG_UNBLOCK, &seenToSignals(), &previous);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+    }
+    return any;
 }
 
 Events takeEvents()

@@ -25,7 +25,8 @@ namespace kestro::io::terminal_mode {
 // Saves the settings of standard input, if it is a terminal, and keeps it in key mode for the
 // whole run: no echo, no line editing, while Ctrl-C, Ctrl-\ and Ctrl-Z stay signals. leaving is
 // written to standard output on every way out and before a stop (at most 64 bytes; empty when
-// standard output is not a terminal). Installs the signal handlers; SIGPIPE and SIGXFSZ are
+// standard output is not a terminal), after the settings are put back and as far as the
+// terminal takes it within half a second: one that takes no output never holds up the end. Installs the signal handlers; SIGPIPE and SIGXFSZ are
 // ignored, so a write that cannot be done fails instead of killing the program.
 void takeOver(std::string_view leaving);
 
@@ -36,6 +37,11 @@ struct Events {
     bool resized = false;     // SIGWINCH
 };
 Events takeEvents();
+
+// Lets in the signals the waits let in (Ctrl-Z, the continue, a resize) that came meanwhile, for
+// work that waits for nothing and so would keep them off until it ends; true if any came. The
+// caller then takes the events.
+bool letSignalsIn();
 
 // The program waits only through these two, which let the signals it sees to (Ctrl-Z, the
 // continue, a resize) in for the wait alone (and a write, below): kept out at all other times,
