@@ -8,6 +8,9 @@
 namespace kestro {
 
 // What the program keeps for its whole run; every screen works on it.
+//
+// Its fields and the game's procedures keep the game's own names, Polish and English, spelt as
+// the game spells them (mysl, comand, remov, poczatek, KESTROexit, ...): on purpose, not by slip.
 struct MainState {
     std::fstream file;      // the score file, opened right before each use and closed right after
     std::string comand;     // the last word typed at the hidden console

@@ -31,7 +31,9 @@ public:
     Backend& operator=(const Backend&) = delete;
     virtual ~Backend() = default;
 
-    // Shows the text at once, without a line end of its own.
+    // Writes the text, without a line end of its own. It is shown by the time the program next
+    // waits (a read, a pause, the end) at the latest: a backend that gathers its output may hold
+    // it until then (see kOutputChunk above), others show it at once.
     virtual void write(std::string_view text) = 0;
     virtual void bell() = 0;
     virtual void setAttribute(int attribute) = 0;
