@@ -66,6 +66,7 @@ std::optional<std::uint64_t> lengthOfWholeLines(std::istream& in)
     for (std::streamoff end = size; end > 0;) {
         const std::streamoff start = std::max<std::streamoff>(0, end - static_cast<std::streamoff>(chunk.size()));
         const auto length = static_cast<std::size_t>(end - start);
+        console().seeToInterruptions();
         if (!in.seekg(start) || !in.read(chunk.data(), static_cast<std::streamsize>(length))) {
             return std::nullopt;
         }
@@ -116,6 +117,7 @@ Outcome appendRecord(std::fstream& file, const std::string& nick, int attempt)
     if (!wholeLines) {
         return Outcome::done;
     }
+    use.beginChange();
     use.cutTo(*wholeLines);
     // Opened for appending alone, the stream gathers a record up to 1 KiB and writes it in one
     // call, and a longer nick goes out in one call from where it is, never copied, then the rest.
@@ -165,6 +167,7 @@ Outcome remove()
     if (!waitForTurn(use)) {
         return Outcome::busy;
     }
+    use.beginChange();
     std::remove(kName);
     return Outcome::done;
 }

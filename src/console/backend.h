@@ -101,6 +101,10 @@ public:
     // there is none: such a file is neither read nor written.
     const std::string& streamName() const;
 
+    // The use goes on to change the file (what it reads first comes before): from here to its
+    // end the change is made whole, whatever signal comes meanwhile.
+    void beginChange();
+
     // Cuts the file back to the given length, taking back what a failed write left; the other
     // copies are still kept off, also after the file stream on it was closed.
     void cutTo(std::uint64_t length);

@@ -67,7 +67,8 @@ TEST_P(DumbTerminal, GetsNoEscapeSequenceFromStartToExitAndEditsStillWork)
 }
 
 INSTANTIATE_TEST_SUITE_P(Term, DumbTerminal,
-                         ::testing::Values(DumbCase{"Dumb", {"TERM=dumb"}}, DumbCase{"Unset", {"-u", "TERM"}}),
+                         ::testing::Values(DumbCase{"Dumb", {"TERM=dumb"}}, DumbCase{"Unset", {"-u", "TERM"}},
+                                           DumbCase{"SetButEmpty", {"TERM="}}),
                          CaseName());
 
 }  // namespace

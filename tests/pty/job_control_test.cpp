@@ -1,6 +1,8 @@
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -75,13 +77,15 @@ struct StoppedEnding {
     const char* name;
     int signalNumber;
     bool continuedInTheBackgroundFirst;
+    bool stoppedFromOutside = false;  // by SIGSTOP, which the game cannot see: it gave nothing back
 };
 
 class EndingSignalWhileStopped : public ::testing::TestWithParam<StoppedEnding> {};
 
 // What `kill %1` does to a stopped job: the signal, then SIGCONT. The game ends by that signal at
 // once, from where it is stopped, without writing a byte to the user's screen or touching the
-// terminal's settings (given back when it stopped).
+// terminal's settings (given back when it stopped, or the shell's own after a SIGSTOP): the
+// shell has the terminal by then, and a write or a setting from the game would stop it again.
 TEST_P(EndingSignalWhileStopped, EndsTheGameAtOnceLeavingTheTerminalAlone)
 {
     const StoppedEnding& ending = GetParam();
@@ -90,7 +94,11 @@ TEST_P(EndingSignalWhileStopped, EndsTheGameAtOnceLeavingTheTerminalAlone)
     ASSERT_GT(game, 0) << shell.game->output();
     ASSERT_TRUE(shell.game->waitFor(onTerminal(kMainMenu), 10s)) << shell.game->output();
     ASSERT_TRUE(shell.game->waitUntil([&] { return waitsForInputOrTime(game); }, 5s));
-    shell.game->send("\x1a");
+    if (ending.stoppedFromOutside) {
+        kill(game, SIGSTOP);
+    } else {
+        shell.game->send("\x1a");
+    }
     auto stopped = shell.game->waitFor("stopped\r\n", 10s);
     ASSERT_TRUE(stopped) << shell.game->output();
     if (ending.continuedInTheBackgroundFirst) {
@@ -112,7 +120,11 @@ TEST_P(EndingSignalWhileStopped, EndsTheGameAtOnceLeavingTheTerminalAlone)
         << shell.game.outputFrom(*stopped);
     EXPECT_EQ(shell.game->output().find('\x1b', *stopped), std::string::npos) << shell.game.outputFrom(*stopped);
     EXPECT_TRUE(sameSettings(shell.game.terminal().settings(), settingsWhileStopped));
-    EXPECT_TRUE(shell.game.settingsAsBefore());
+    // After a SIGSTOP the key mode stays for the shell to put its own settings back, as a
+    // shell reading commands from the terminal does.
+    if (!ending.stoppedFromOutside) {
+        EXPECT_TRUE(shell.game.settingsAsBefore());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPercentOne, EndingSignalWhileStopped,
@@ -120,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(KillPercentOne, EndingSignalWhileStopped,
                                            StoppedEnding{"Sighup", SIGHUP, false},
                                            StoppedEnding{"Sigint", SIGINT, false},
                                            StoppedEnding{"Sigquit", SIGQUIT, false},
-                                           StoppedEnding{"SigtermAfterBg", SIGTERM, true}),
+                                           StoppedEnding{"SigtermAfterBg", SIGTERM, true},
+                                           StoppedEnding{"SigtermAfterSigstop", SIGTERM, false, true},
+                                           StoppedEnding{"SighupAfterSigstop", SIGHUP, false, true}),
                          CaseName());
 
 struct BackgroundCase {
@@ -216,6 +230,28 @@ TEST(CtrlZ, ASecondTimeStopsAndRestoresExactlyAsTheFirst)
     EXPECT_TRUE(at.game.shows(screens + kClearMark + kFarewell + kUserScreen, *at.menuEnd));
 }
 
+// From the hidden console's number on: inf typed, its lines not read, so the terminal fills and
+// the game waits in a write.
+::testing::AssertionResult heldUpInInf(AtTheMenu& at)
+{
+    at.game->send("#");
+    if (!at.game->waitFor(onTerminal("\a" + kClearMark), 5s, *at.menuEnd) || !at.game->waitUntilReading(5s)) {
+        return ::testing::AssertionFailure() << "no hidden console";
+    }
+    at.game->send("7\r");
+    if (!at.game->waitFor("Enter command", 10s, *at.menuEnd) || !at.game->waitUntilReading(5s)) {
+        return ::testing::AssertionFailure() << "no command prompt";
+    }
+    at.game->send("inf\r");
+    const auto deadline = Clock::now() + 10s;
+    while (!waitsToWrite(at.game->pid()) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    return waitsToWrite(at.game->pid()) ? ::testing::AssertionSuccess()
+                                        : ::testing::AssertionFailure() << "not waiting in a write";
+}
+
 // Ctrl-Z typed while the game waits for a slow terminal to take its output (here inf's fifteen
 // thousand lines, which the terminal is not read for meanwhile): the game stops as soon as that
 // output is out, though it is waiting for a key by then.
@@ -223,28 +259,73 @@ TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
 {
     AtTheMenu at;
     ASSERT_TRUE(at.menuEnd) << at.game->output();
-    at.game->send("#");
-    ASSERT_TRUE(at.game->waitFor(onTerminal("\a" + kClearMark), 5s, *at.menuEnd));
-    ASSERT_TRUE(at.game->waitUntilReading(5s));
-    at.game->send("7\r");
-    ASSERT_TRUE(at.game->waitFor("Enter command", 10s, *at.menuEnd));
-    ASSERT_TRUE(at.game->waitUntilReading(5s));
-    const std::size_t before = at.game->output().size();
-    at.game->send("inf\r");
-    // Not read meanwhile, the terminal fills and the game waits in a write.
-    const auto deadline = Clock::now() + 10s;
-    while (!waitsToWrite(at.game->pid()) && Clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(waitsToWrite(at.game->pid()));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(waitsToWrite(at.game->pid()));
+    const std::size_t before = *at.menuEnd;
+    ASSERT_TRUE(heldUpInInf(at));
     at.game->send("\x1a");
     EXPECT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 20s)) << "not stopped";
     ASSERT_TRUE(at.game->waitFor(onTerminal(kClearMark + kMainMenu + kUserScreen), 10s, before))
         << at.game.outputFrom(at.game->output().size() - 200);
     at.game->signal(SIGCONT);
     EXPECT_TRUE(at.game->waitFor(onTerminal(kUserScreen + kOwnScreen + kClearMark + kMainMenu), 10s, before));
+}
+
+class EndingSignalWhileTheOutputIsHeldUp : public ::testing::TestWithParam<StoppedEnding> {};
+
+// A terminal that takes no output (not read, or held by Ctrl-S) keeps no ending signal from
+// ending the game: the settings go back, the leaving bytes are dropped after a moment, and the
+// game ends by the signal, all while the terminal is still not read.
+TEST_P(EndingSignalWhileTheOutputIsHeldUp, EndsTheGameWithinAMoment)
+{
+    AtTheMenu at;
+    ASSERT_TRUE(at.menuEnd) << at.game->output();
+    ASSERT_TRUE(heldUpInInf(at));
+    at.game->signal(GetParam().signalNumber);
+    const auto sent = Clock::now();
+    while (!ended(at.game->pid()) && millisecondsSince(sent) < 3000) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(ended(at.game->pid())) << "state " << runStateOf(at.game->pid());
+    EXPECT_LT(millisecondsSince(sent), 1500);
+    EXPECT_TRUE(at.game.settingsAsBefore());
+    const auto status = at.game->waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
+    EXPECT_EQ(WTERMSIG(*status), GetParam().signalNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kill, EndingSignalWhileTheOutputIsHeldUp,
+                         ::testing::Values(StoppedEnding{"Sigterm", SIGTERM, false},
+                                           StoppedEnding{"Sigint", SIGINT, false},
+                                           StoppedEnding{"Sighup", SIGHUP, false}),
+                         CaseName());
+
+// Ctrl-Z while the board reads a large score file (one sparse line of 2 GiB, which takes the
+// board seconds to skip) stops the game at once; after fg the board comes and waits for an
+// answer like any other, taking none that was not typed.
+TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
+{
+    LiveGame game(kTerminal, Launch().preparing([](const TemporaryFolder& folder) {
+        writeFile(folder.file("score.txt"), "ann: 3\n");
+        std::filesystem::resize_file(folder.file("score.txt"), std::uintmax_t{1} << 31);
+    }));
+    ASSERT_TRUE(game.reachesFirstMenu());
+    game->send("5");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NE(game->runState(), 'T');
+    game->send("\x1a");
+    const auto typed = Clock::now();
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() == 'T'; }, 20s)) << "not stopped";
+    EXPECT_LT(millisecondsSince(typed), 1000);
+    EXPECT_TRUE(game.settingsAsBefore());
+    const std::size_t stopped = game->output().size();
+    game->signal(SIGCONT);
+    const auto board = game->waitFor(onTerminal("ann: 3\n" + std::string(9, '\n') + kQuestion), 60s, stopped);
+    ASSERT_TRUE(board) << game.outputFrom(stopped);
+    game->collectFor(2500ms);
+    EXPECT_EQ(game.outputFrom(*board), "");
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("2\r");
+    EXPECT_TRUE(game->waitFor(onTerminal(kClearMark + kMainMenu), 10s, *board)) << game.outputFrom(*board);
 }
 
 // SIGSTOP cannot be caught, so the game gives nothing back; the shell then puts its own settings

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
@@ -67,6 +68,50 @@ INSTANTIATE_TEST_SUITE_P(Input, OnlyInputOnATerminal,
                          ::testing::Values(InputOnly{"ReadAndWrite", R"(exec "$0" > out)"},
                                            InputOnly{"ReadOnly", R"(exec "$0" < /dev/tty > out)"}),
                          CaseName());
+
+// Standard output on a character device that is not the terminal (/dev/null): it gets what a
+// file would, and a line's echo goes to the terminal of standard input.
+TEST(OutputOnAnotherDevice, LeavesTheEchoOnTheTerminal)
+{
+    LiveGame game(kTerminal, throughShell(R"(exec "$0" > /dev/null)"));
+    ASSERT_TRUE(game->waitUntilReading(10s));
+    EXPECT_TRUE(game.terminal().inKeyMode());
+    game->send("4");
+    game->collectFor(300ms);
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("hidden words\r");
+    game->collectFor(300ms);
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(game->output(), onTerminal(echoed("hidden words")));
+    EXPECT_TRUE(game.settingsAsBefore());
+}
+
+// Ctrl-Z with standard output in a file: all that was shown before the stop is in the file, and
+// the game goes on after the continue, its screens following in the file.
+TEST(OutputInAFile, HoldsAllShownBeforeCtrlZ)
+{
+    LiveGame game(kTerminal, throughShell(R"(exec "$0" > out)"));
+    const std::string out = game.file("out");
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(out).find(piped(kMainMenu)) != std::string::npos; }, 10s));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("4");
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(out).find(piped(kAbout)) != std::string::npos; }, 10s));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("\x1a");
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() == 'T'; }, 10s)) << "not stopped";
+    EXPECT_EQ(readFile(out), piped(kSplash + kMainMenu + kAbout));
+    EXPECT_TRUE(game.settingsAsBefore());
+    game->signal(SIGCONT);
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("\r");
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(out).size() >= piped(kSplash + kMainMenu + kAbout + kMainMenu).size(); }, 10s));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(readFile(out), piped(kSplash + kMainMenu + kAbout + kMainMenu + kFarewell));
+}
 
 // Standard input from a file, standard output on the terminal: colours, clears and the game's
 // own screen, no echo of what the file holds, and the terminal's settings never touched.

@@ -27,12 +27,11 @@ using Rows = std::vector<std::string>;
 
 constexpr char kUtf8Locale[] = "C.UTF-8";
 
-// The game on a terminal of its own, in a UTF-8 locale, started by a shell line.
-Launch inUtf8(const std::string& shellLine = R"(exec "$0")")
+// The game on a terminal of its own, in a locale (a UTF-8 one unless named), started by a shell
+// line.
+Launch inUtf8(const std::string& shellLine = R"(exec "$0")", const std::string& locale = kUtf8Locale)
 {
-    return Launch()
-        .withEnvironment({std::string("LC_ALL=") + kUtf8Locale})
-        .through({"sh", "-c", shellLine, KESTRO_BINARY});
+    return Launch().withEnvironment({"LC_ALL=" + locale}).through({"sh", "-c", shellLine, KESTRO_BINARY});
 }
 
 // The program's screen as the terminal shows it: all its output so far fed to the model, which
@@ -122,8 +121,10 @@ std::string recordAfterEnter(LiveGame& game)
     return readFile(game.file("score.txt"));
 }
 
-// A won game's nick prompt waiting, on a terminal of 100 by 30.
-struct AtTheNickPrompt : WidthsOfTheLocale {
+// A won game's nick prompt waiting, on a terminal of 100 by 30, in the locale named.
+struct AtTheNickPromptIn : WidthsOfTheLocale {
+    explicit AtTheNickPromptIn(const std::string& locale) : game(kTerminal, inUtf8(R"(exec "$0")", locale)) {}
+
     void SetUp() override
     {
         WidthsOfTheLocale::SetUp();
@@ -134,9 +135,13 @@ struct AtTheNickPrompt : WidthsOfTheLocale {
     // The record that Enter adds for a nick.
     std::string recordOf(const std::string& nick) const { return nick + ": " + std::to_string(*attempts) + "\n"; }
 
-    LiveGame game{kTerminal, inUtf8()};
+    LiveGame game;
     ShownScreen screen{game.terminal(), 100, 30};
     std::optional<int> attempts;
+};
+
+struct AtTheNickPrompt : AtTheNickPromptIn {
+    AtTheNickPrompt() : AtTheNickPromptIn(kUtf8Locale) {}
 };
 
 struct NickCase {
@@ -172,6 +177,25 @@ TEST_P(NickEditing, ShowsWhatIsStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wide, NickEditing, ::testing::ValuesIn(kNicks), CaseName());
+
+// A locale that is not UTF-8, or a UTF-8 one that is not installed (as ssh brings one over to a
+// host without it): the terminal still shows UTF-8, and the line is counted as it shows it.
+struct NickEditingInAnotherLocale : AtTheNickPromptIn, ::testing::WithParamInterface<const char*> {
+    NickEditingInAnotherLocale() : AtTheNickPromptIn(GetParam()) {}
+};
+
+TEST_P(NickEditingInAnotherLocale, ShowsWhatIsStored)
+{
+    const NickCase& nick = kNicks[0];
+    game->send(nick.keys);
+    const TerminalScreen& shown = screen.settled();
+    EXPECT_EQ(rowOf(shown, shown.cursorRow()), nick.row);
+    EXPECT_EQ(shown.cursorColumn(), nick.cursorColumn);
+    EXPECT_EQ(recordAfterEnter(game), recordOf(nick.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locale, NickEditingInAnotherLocale, ::testing::Values("xx_XX.UTF-8", "POSIX"),
+                         [](const auto& test) { return std::string(test.param[0] == 'x' ? "NotInstalled" : "Posix"); });
 
 std::string digitsOf(std::size_t length)
 {

@@ -43,6 +43,21 @@ TEST_F(AtTheMenu, AKeyIsNotEchoedAndEnterEndsAboutBackAtTheMenu)
     EXPECT_EQ(game.outputFrom(game.menuEnd), onTerminal(kClearMark + kAbout + echoed("") + kClearMark + kMainMenu));
 }
 
+// A resize paints the menu again for the new size, however the terminal moved its rows, and its
+// keys act as before.
+TEST_F(AtTheMenu, AResizePaintsTheMenuAgain)
+{
+    game.terminal().resize(20, 5);
+    ASSERT_TRUE(game.shows(kClearMark + kMainMenu, game.menuEnd));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    const std::size_t small = game->output().size();
+    game.terminal().resize(100, 30);
+    ASSERT_TRUE(game.shows(kClearMark + kMainMenu, small));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("4");
+    EXPECT_TRUE(game.shows(kClearMark + kMainMenu + kClearMark + kAbout, small));
+}
+
 TEST_F(AtTheMenu, ExitKeyEndsWithStatusZeroAndTheSettingsAsBefore)
 {
     game->send("3");

@@ -101,7 +101,8 @@ struct ScoreFileUse::Hold {
     int descriptor = -1;
     bool turnTaken = false;
     std::string streamName;
-    // A change is made whole: the signals that would end the program wait for the end of the use.
+    // A change is made whole: from its start, the signals that would end the program wait for
+    // the end of the use.
     std::optional<io::terminal_mode::EndingSignalsHeldOff> endingSignalsHeld;
 
     explicit Hold(Access accessWanted) : access(accessWanted) {}
@@ -125,9 +126,6 @@ struct ScoreFileUse::Hold {
             streamName = nameOf(descriptor);
         } else {
             closeDescriptor();
-        }
-        if (access != Access::read) {
-            endingSignalsHeld.emplace();
         }
         return true;
     }
@@ -172,6 +170,13 @@ bool ScoreFileUse::takeTurn()
 const std::string& ScoreFileUse::streamName() const
 {
     return hold_->streamName;
+}
+
+void ScoreFileUse::beginChange()
+{
+    if (!hold_->endingSignalsHeld) {
+        hold_->endingSignalsHeld.emplace();
+    }
 }
 
 void ScoreFileUse::cutTo(std::uint64_t length)

@@ -137,7 +137,7 @@ void leave()
     constexpr int kFullWaitMs = 100;
     const int fd = leavingFd >= 0 ? leavingFd : STDOUT_FILENO;
     std::size_t done = 0;
-    for (int waits = 0; done < leavingSize && waits <= kFullWaits;) {
+    for (int waits = 0; done < leavingSize && waits < kFullWaits;) {
         // Written only once there is room, so that even a standard output that blocks does not.
         struct pollfd output {};
         output.fd = fd;

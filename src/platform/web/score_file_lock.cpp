@@ -144,6 +144,9 @@ const std::string& ScoreFileUse::streamName() const
     return hold_->streamName;
 }
 
+// Nothing ends the page's program from outside in the middle of a change.
+void ScoreFileUse::beginChange() {}
+
 void ScoreFileUse::cutTo(std::uint64_t length)
 {
     if (hold_->descriptor >= 0) {

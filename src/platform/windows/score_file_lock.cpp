@@ -84,6 +84,9 @@ const std::string& ScoreFileUse::streamName() const
     return hold_->streamName;
 }
 
+// Nothing is held off on the console: a record that Ctrl-C cuts short is cut back by the next win.
+void ScoreFileUse::beginChange() {}
+
 void ScoreFileUse::cutTo(std::uint64_t length)
 {
     if (hold_->handle == INVALID_HANDLE_VALUE) {
