@@ -3,9 +3,7 @@
 // one use of the file goes) and asks the page for three things: whether the browser lets the page
 // store anything at all, a turn on the file that no other tab of the page's site has at the same
 // time, and to say, once, that records will not be kept.
-'use strict';
-
-window.kestroScoreStorage = recordsNotKept => {
+export const scoreStorage = recordsNotKept => {
     // The page's own small database: opening it tells whether storage works at all (it is
     // refused in some private windows, on some origins, or missing), and it holds the lease below.
     const kDatabase = 'kestro-score-turns';

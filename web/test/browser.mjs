@@ -2,7 +2,7 @@
 // 127.0.0.1, Debian's chromium in headless mode driven by puppeteer-core, and the screen read
 // from the page's terminal (text and colours).
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -14,8 +14,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // The built page, and the npm packages the build brought in beside it; KESTRO_PAGE_DIR names
 // another build's page (its packages are in the folder npm beside it).
 export const pageDir = process.env.KESTRO_PAGE_DIR || path.resolve(here, '../../build-web/web');
-export const npmDir = path.resolve(pageDir, '../npm');
-export const requirePackage = createRequire(path.join(npmDir, 'package.json'));
+export const requirePackage = createRequire(path.join(pageDir, '../npm/package.json'));
 const puppeteer = requirePackage('puppeteer-core');
 
 const contentTypes = {
@@ -173,10 +172,6 @@ export const waitForText = (page, text, options = {}) =>
 // Types text into the terminal as a user would, through xterm's input.
 export async function type(page, text) {
     await page.keyboard.type(text);
-}
-
-export function fileSize(file) {
-    return statSync(path.join(pageDir, file)).size;
 }
 
 // Run in a tab before the page: every sync of the score folder with the browser's storage

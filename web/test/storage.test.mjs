@@ -16,6 +16,10 @@ const { server, url, newContext } = servedPageAndBrowser({
     chromiumArgs: () => [`--host-resolver-rules=MAP ${kHost} 127.0.0.1`],
 });
 const insecureUrl = (file = '') => `http://${kHost}:${server().port}/${file}`;
+// The page's storage module in a tab, as window.kestroScoreStorage.
+const loadStorageModule = (tab, url) => tab.evaluate(async from => {
+    window.kestroScoreStorage = (await import(from)).scoreStorage;
+}, url);
 
 const kBoardQuestion = 'REMOVE SAVE?';
 const kNotFound = 'Program nie odnalazl pliku lub brak wynikow';
@@ -97,7 +101,7 @@ describe('the score file', { concurrency: true }, () => {
         const tabs = await Promise.all([0, 1, 2].map(async () => {
             const tab = await context.newPage();
             await tab.goto(insecureUrl('blank.html'));
-            await tab.addScriptTag({ url: insecureUrl('kestro-storage.js') });
+            await loadStorageModule(tab, insecureUrl('kestro-storage.js'));
             return tab;
         }));
         const kTurns = 25;
@@ -132,7 +136,7 @@ describe('the score file', { concurrency: true }, () => {
         const [closing, waiting] = await Promise.all([0, 1].map(async () => {
             const tab = await context.newPage();
             await tab.goto(insecureUrl('blank.html'));
-            await tab.addScriptTag({ url: insecureUrl('kestro-storage.js') });
+            await loadStorageModule(tab, insecureUrl('kestro-storage.js'));
             return tab;
         }));
         await closing.evaluate(() => window.kestroScoreStorage(() => {}).takeTurn());

@@ -7,14 +7,14 @@
 #include "console/ansi_sequences.h"
 #include "console/text.h"
 
-// The page (web/kestro-page.js) hands each run of the program an object `kestroPage` with the
-// terminal and the queue of typed bytes; these functions are the program's side of it.
+// The page hands each run of the program an object `kestroPage` (web/page-program.js says what
+// it offers); these functions are the program's side of it.
 
 // The two waits of every key (the screen drawn, the next byte typed) hand the page a callback
 // rather than a promise: the terminal draws what a key brings in that key's own event, so the
 // program goes on at once, without a turn of the event loop in between (and when the callback
 // comes before the call returns, without suspending at all). Both are named in the link's
-// ASYNCIFY_IMPORTS (web/CMakeLists.txt), as they may suspend the program.
+// ASYNCIFY_IMPORTS (this folder's CMakeLists.txt), as they may suspend the program.
 
 // Shows the bytes on the terminal, sounds the bell if it was rung with them, and returns once the
 // terminal has drawn them. The page is handed a view of the program's memory, which it copies at
@@ -34,7 +34,7 @@ EM_JS(int, kestro_wait_typed_byte, (int timeoutMs), {
 });
 
 EM_JS(int, kestro_cursor_column, (), {
-    return Module.kestroPage.terminal.buffer.active.cursorX;
+    return Module.kestroPage.cursorColumn();
 });
 
 // How many columns the page's terminal gives the character (its own unicode rules).
@@ -43,11 +43,11 @@ EM_JS(int, kestro_display_width, (int codePoint), {
 });
 
 EM_JS(int, kestro_columns, (), {
-    return Module.kestroPage.terminal.cols;
+    return Module.kestroPage.columns();
 });
 
 EM_JS(int, kestro_rows, (), {
-    return Module.kestroPage.terminal.rows;
+    return Module.kestroPage.rows();
 });
 
 EM_ASYNC_JS(void, kestro_sleep, (int milliseconds), {

@@ -1,0 +1,96 @@
+// The page and the program (kestro.js, kestro.wasm), each run of it a new instance.
+//
+// What the program calls on the page: each run is handed, as Module.kestroPage, the object
+// made here, and src/platform/web/web_backend.cpp and score_file_lock.cpp call nothing else of
+// the page:
+//   show(bytes, bell, drawn)      the bytes (UTF-8 terminal output, a view of the program's
+//                                 memory good for the call only) onto the terminal, the bell
+//                                 sounded with them if bell; drawn() once the terminal has them
+//   takeTypedByte()               a typed byte waiting, or -2 (kNoByteYet) if none is
+//   waitTypedByte(ms, received)   received(byte) with the next typed byte, or with -2 once ms
+//                                 have passed (never if ms is negative)
+//   cursorColumn(), columns(), rows()   where the cursor stands, the terminal's size
+//   displayWidth(codePoint)       the columns (0, 1 or 2) the terminal gives a character
+//   storage                       the score file's storage: { usable (a promise of a boolean),
+//                                 takeTurn(), endTurn() (promises), notKept() }
+//                                 (kestro-storage.js)
+//   ended(status)                 the run is over; the program never goes on after it
+// What the page calls on the program: createKestro(settings) of kestro.js starts a run, with
+// the page's object above and the compiled kestro.wasm in its settings.
+import { beep } from './page-bell.js';
+import { fail, kTexts } from './page-texts.js';
+
+const kEndScreen = '\x1b[0m\r\n\r\nKoniec gry | The game has ended.\r\n' +
+                   'Enter lub klik: nowa gra | Enter or a click: a new game';
+
+// The game's code, compiled once for every run of the page (so each run starts at once, and never
+// mixes with a newer kestro.wasm the browser may have fetched meanwhile).
+const compileGame = () => (async () => {
+    const response = await fetch('kestro.wasm', { credentials: 'same-origin' });
+    if (!response.ok) {
+        throw new Error(`kestro.wasm: HTTP ${response.status}`);
+    }
+    return WebAssembly.compile(await response.arrayBuffer());
+})();
+
+// Returns { page, newRun }: the object the program is handed, and a way to start a run.
+export const connectProgram = ({ terminal, displayWidth, typedQueue, storage }) => {
+    // What the program shows comes as a view of its memory, good for the call only: it is copied
+    // into a buffer of the page's own, kept from screen to screen (a new buffer for every screen
+    // would cost each key more time than the copy). The program waits until a screen is drawn
+    // before it shows the next, so the terminal is done with the buffer by then. A bell rung with
+    // the text is sounded once the terminal has it (after a key, the terminal has drawn it by
+    // then), so the bell never holds up the screen.
+    let shown = new Uint8Array(0);
+    const show = (bytes, bell, drawn) => {
+        if (shown.length < bytes.length) {
+            shown = new Uint8Array(2 * bytes.length);
+        }
+        shown.set(bytes);
+        terminal.write(shown.subarray(0, bytes.length), drawn);
+        if (bell) {
+            beep();
+        }
+    };
+
+    const page = {
+        show,
+        takeTypedByte: typedQueue.takeTypedByte,
+        waitTypedByte: typedQueue.waitTypedByte,
+        cursorColumn: () => terminal.buffer.active.cursorX,
+        columns: () => terminal.cols,
+        rows: () => terminal.rows,
+        displayWidth,
+        storage,
+        ended() {
+            typedQueue.endRun();
+            terminal.write(kEndScreen);
+        },
+    };
+
+    const compiled = compileGame();
+    const instantiateWasm = (imports, received) => {
+        compiled
+            .then(module => WebAssembly.instantiate(module, imports)
+                .then(instance => received(instance, module)))
+            .catch(error => {
+                console.error(error);
+                fail(kTexts.notLoaded('kestro.wasm'));
+            });
+        return {};  // the exports come later, through received
+    };
+
+    // Every run is a new instance of the program, started as the program starts on a console:
+    // a fresh screen and nothing typed yet; the score file is the one the browser keeps.
+    let runs = 0;
+    const newRun = () => {
+        terminal.reset();
+        typedQueue.startRun(runs++ > 0);
+        createKestro({
+            kestroPage: page,
+            instantiateWasm,
+            onAbort: () => fail(kTexts.notLoaded('kestro.wasm')),
+        }).catch(() => fail(kTexts.notLoaded('kestro.wasm')));
+    };
+    return { page, newRun };
+};

@@ -1,0 +1,40 @@
+// The texts the page itself shows, in both languages of the game, and the message that takes the
+// game's place when it cannot run here.
+
+export const kTexts = {
+    noWebAssembly: {
+        pl: 'Ta przeglądarka nie uruchamia WebAssembly, w którym działa gra.',
+        en: 'This browser does not run WebAssembly, which the game runs on.',
+    },
+    notLoaded: file => ({
+        pl: `Nie udało się wczytać gry (${file}). Wczytaj stronę ponownie.`,
+        en: `The game could not be loaded (${file}). Reload the page to try again.`,
+    }),
+    recordsNotKept: {
+        pl: 'Przeglądarka nie pozwala tej stronie zapisywać danych: wyniki nie zostaną zachowane.',
+        en: 'The browser does not let this page store data: records will not be kept.',
+    },
+};
+
+// A text as page content: the Polish part marked as Polish for screen readers' voices.
+export const bothLanguages = text => {
+    const polish = document.createElement('span');
+    polish.lang = 'pl';
+    polish.textContent = text.pl;
+    return [polish, ` | ${text.en}`];
+};
+
+let failed = false;
+export const hasFailed = () => failed;
+
+// The game cannot run: its message in place of the page.
+export const fail = text => {
+    if (failed) {
+        return;
+    }
+    failed = true;
+    document.getElementById('page').hidden = true;
+    const failure = document.getElementById('failure');
+    failure.replaceChildren(...bothLanguages(text));
+    failure.hidden = false;
+};

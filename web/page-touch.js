@@ -1,0 +1,116 @@
+// Typing without a physical keyboard: a phone's own keyboard, and the row of on-screen keys.
+
+// A phone's own keyboard types through input events rather than keys: text, a line break, a
+// deletion, each with no key of its own (or one named "Unidentified", code 229, as Android
+// sends). The terminal takes keys and composed text (composition events, as Android and iOS
+// keyboards compose words); any other input into its textarea is taken here as the keys it stands
+// for, and kept out of the textarea, so the terminal never sends it again. A key the terminal has
+// answered itself is left alone (in screen reader mode it lets the key's text into the textarea,
+// for the reader to echo).
+const kInputAsKeys = {
+    insertText: event => event.data,
+    insertLineBreak: () => '\r',
+    insertParagraph: () => '\r',
+    deleteContentBackward: () => '\x7f',
+    deleteWordBackward: () => '\x17',  // Ctrl-W
+    deleteContentForward: () => '\x1b[3~',  // Delete
+};
+
+export const takePhoneKeyboard = (terminal, takeInput) => {
+    const textarea = terminal.textarea;
+    // Whether the terminal has answered the key being pressed (sent what it types): the key's
+    // own text is then not taken again from its input event. Told by the terminal itself, as a
+    // listener of keys of its own on the way of every key would cost each key's screen time.
+    let keyAnswered = false;
+    terminal.onKey(() => { keyAnswered = true; });
+    terminal.element.addEventListener('keyup', () => { keyAnswered = false; }, true);
+    // The terminal sends a composition's text just after the composition ends (a timeout of 0).
+    let compositionEnding = false;
+    textarea.addEventListener('compositionend', () => {
+        compositionEnding = true;
+        setTimeout(() => { compositionEnding = false; }, 0);
+    });
+    textarea.addEventListener('beforeinput', event => {
+        if (event.isComposing || event.inputType.includes('Composition')) {
+            return;  // the terminal sends composed text when the composition ends
+        }
+        const answered = keyAnswered;
+        keyAnswered = false;
+        if (answered) {
+            return;
+        }
+        event.preventDefault();
+        const keys = kInputAsKeys[event.inputType]?.(event);
+        if (keys && compositionEnding) {
+            setTimeout(() => takeInput(keys), 0);  // after the composition's text
+        } else if (keys) {
+            takeInput(keys);
+        }
+    });
+};
+
+// Each on-screen key: its label, and the bytes it types (or null for the key that opens the
+// device's own keyboard), and its name for screen readers.
+const kTouchKeys = [
+    ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'],
+    ['6', '6'], ['7', '7'], ['8', '8'], ['9', '9'], ['0', '0'],
+    ['⌫', '\x7f', 'Backspace'], ['Enter', '\r', 'Enter'],
+    ['⌨', null, 'Klawiatura | Keyboard'],
+];
+
+// On a touch screen without a keyboard: a row of keys under the terminal that plays the whole
+// game, and a key that opens the device's own keyboard. Taps elsewhere focus the terminal
+// without opening that keyboard. A key pressed on a physical keyboard hides the row; a touch
+// shows it again. refit is called when the row comes or goes.
+export const placeTouchKeys = (terminal, takeInput, refit) => {
+    const textarea = terminal.textarea;
+    const touchKeys = document.getElementById('touch-keys');
+    const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+    const openDeviceKeyboard = () => {
+        textarea.blur();
+        textarea.inputMode = 'text';  // focused again in this mode, the device's keyboard opens
+    };
+    for (const [label, typed, name] of kTouchKeys) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = label;
+        button.dataset.key = label;
+        if (name) {
+            button.setAttribute('aria-label', name);
+        }
+        button.addEventListener('click', () => {
+            if (typed === null) {
+                openDeviceKeyboard();
+            } else {
+                takeInput(typed);
+            }
+            terminal.focus();
+        });
+        touchKeys.append(button);
+    }
+    // The keys never take the focus from the terminal.
+    touchKeys.addEventListener('pointerdown', event => event.preventDefault());
+    const showTouchKeys = shown => {
+        if (touchKeys.hidden === shown) {
+            touchKeys.hidden = !shown;
+            refit();
+        }
+    };
+    if (touchScreen) {
+        textarea.inputMode = 'none';
+        textarea.addEventListener('blur', () => { textarea.inputMode = 'none'; });
+        document.addEventListener('keydown', event => {
+            const typedOnScreen = event.key === 'Unidentified' || event.keyCode === 229 ||
+                event.isComposing || textarea.inputMode !== 'none';
+            if (!typedOnScreen) {
+                showTouchKeys(false);
+            }
+        }, true);
+        document.addEventListener('pointerdown', event => {
+            if (event.pointerType === 'touch') {
+                showTouchKeys(true);
+            }
+        }, true);
+        touchKeys.hidden = false;
+    }
+};
