@@ -99,6 +99,28 @@ TEST(Text, ContinuingByteByByteAgreesWithDecoding)
     EXPECT_GT(checked, 1'000'000);
 }
 
+// Every character's bytes, as decoding reads them back: each length, its first and last code
+// point, and all between.
+TEST(Text, EncodesEveryCharacterAsDecodingReadsIt)
+{
+    std::string bytes;
+    for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+            continue;  // surrogates are no characters
+        }
+        bytes.clear();
+        appendUtf8(bytes, codePoint);
+        const std::optional<Character> character = decode(bytes);
+        ASSERT_TRUE(character.has_value()) << "U+" << std::hex << codePoint;
+        ASSERT_EQ(character->codePoint, codePoint);
+        ASSERT_EQ(character->length, bytes.size()) << "U+" << std::hex << codePoint;
+    }
+    bytes.clear();
+    appendUtf8(bytes, U'\u0105');
+    appendUtf8(bytes, U'\U0001F600');
+    EXPECT_EQ(bytes, "\xc4\x85\xf0\x9f\x98\x80");
+}
+
 TEST(Text, NoByteContinuesAFinishedCharacter)
 {
     EXPECT_FALSE(continuesCharacter("a", 0x80));

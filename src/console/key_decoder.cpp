@@ -200,14 +200,19 @@ void KeyDecoder::finish()
     held_.clear();
 }
 
-std::optional<KeyPress> KeyDecoder::nextPress()
+std::optional<KeyPress> takeFirst(std::deque<KeyPress>& presses)
 {
-    if (presses_.empty()) {
+    if (presses.empty()) {
         return std::nullopt;
     }
-    KeyPress press = std::move(presses_.front());
-    presses_.pop_front();
+    KeyPress press = std::move(presses.front());
+    presses.pop_front();
     return press;
+}
+
+std::optional<KeyPress> KeyDecoder::nextPress()
+{
+    return takeFirst(presses_);
 }
 
 }  // namespace kestro::io

@@ -44,6 +44,9 @@ struct KeyPress {
     int code = 0;
 };
 
+// The first of some key presses, taken from them; nullopt if there are none.
+std::optional<KeyPress> takeFirst(std::deque<KeyPress>& presses);
+
 // Turns the bytes a terminal sends for key presses into key presses. A plain key is its byte. A
 // UTF-8 character is one key, whose code is its lead byte (0xC2 to 0xF4). A byte that is not
 // part of valid UTF-8 is a key of its own. A key the terminal sends as an escape sequence

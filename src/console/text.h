@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kestro::io::text {
@@ -71,6 +72,8 @@ struct Character {
 // nullopt if the bytes start with none: a byte that leads no character, a character cut short,
 // encoded overlong, a surrogate, or a code point past U+10FFFF.
 std::optional<Character> decode(std::string_view bytes);
+// Appends the UTF-8 bytes of a code point, which is no surrogate and at most U+10FFFF.
+void appendUtf8(std::string& bytes, char32_t codePoint);
 
 // The C1 controls, U+0080 to U+009F: a terminal that reads UTF-8 acts on them (U+009B is CSI).
 constexpr bool isC1Control(char32_t codePoint)

@@ -1,13 +1,13 @@
 #include "platform/windows/windows_backend.h"
 
 #include <algorithm>
-#include <conio.h>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <windows.h>
 
-#include "console/pc_keys.h"
+#include "platform/windows/console_state.h"
+#include "platform/windows/utf16.h"
 
 namespace kestro::io {
 
@@ -17,11 +17,20 @@ namespace {
 constexpr char kEndOfText = 0x1a;
 // A pipe cannot be waited on, so it is looked at in steps this long while that gap lasts.
 constexpr int kPipeCheckMs = 5;
+// The most read, or written, at once.
+constexpr DWORD kChunk = 1U << 16;
+constexpr DWORD kReadUnits = 4096;
 
-void writeAll(HANDLE output, std::string_view text)
+bool isConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+void writeBytes(HANDLE output, std::string_view text)
 {
     while (!text.empty()) {
-        const auto size = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1U << 16));
+        const auto size = static_cast<DWORD>(std::min<std::size_t>(text.size(), kChunk));
         DWORD written = 0;
         if (WriteFile(output, text.data(), size, &written, nullptr) == 0 || written == 0) {
             return;  // output is gone; there is no one left to tell
@@ -30,13 +39,25 @@ void writeAll(HANDLE output, std::string_view text)
     }
 }
 
+void writeUnits(HANDLE console, std::wstring_view text)
+{
+    while (!text.empty()) {
+        const auto size = static_cast<DWORD>(std::min<std::size_t>(text.size(), kChunk));
+        DWORD written = 0;
+        if (WriteConsoleW(console, text.data(), size, &written, nullptr) == 0 || written == 0) {
+            return;
+        }
+        text.remove_prefix(written);
+    }
+}
+
 }  // namespace
 
 WindowsBackend::WindowsBackend()
-    : input_(GetStdHandle(STD_INPUT_HANDLE)), output_(GetStdHandle(STD_OUTPUT_HANDLE))
+    : input_(GetStdHandle(STD_INPUT_HANDLE)), output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      inputIsConsole_(isConsole(input_)), outputIsConsole_(isConsole(output_))
 {
-    DWORD mode = 0;
-    inputIsConsole_ = GetConsoleMode(input_, &mode) != 0;
+    output_ = console_state::takeOver(input_, output_);
 }
 
 void WindowsBackend::write(std::string_view text)
@@ -49,12 +70,16 @@ void WindowsBackend::write(std::string_view text)
         }
         lines.push_back(c);
     }
-    writeAll(output_, lines);
+    if (outputIsConsole_) {
+        writeUnits(output_, utf16::fromUtf8(lines));
+    } else {
+        writeBytes(output_, lines);
+    }
 }
 
 void WindowsBackend::bell()
 {
-    writeAll(output_, "\a");
+    write("\a");
 }
 
 void WindowsBackend::setAttribute(int attribute)
@@ -69,11 +94,12 @@ void WindowsBackend::clearScreen()
     if (GetConsoleScreenBufferInfo(output_, &screen) == 0) {
         return;  // not a console: nothing to clear
     }
-    // The whole buffer becomes blanks in the current attribute, and the cursor goes home.
+    // The whole buffer, the game's own, becomes blanks in the current attribute, and the cursor
+    // goes home.
     const DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
     const COORD home{0, 0};
     DWORD done = 0;
-    FillConsoleOutputCharacterA(output_, ' ', cells, home, &done);
+    FillConsoleOutputCharacterW(output_, L' ', cells, home, &done);
     FillConsoleOutputAttribute(output_, screen.wAttributes, cells, home, &done);
     SetConsoleCursorPosition(output_, home);
 }
@@ -83,30 +109,61 @@ bool WindowsBackend::fill()
     if (ended_) {
         return false;
     }
-    DWORD got = 0;
-    if (ReadFile(input_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr) == 0 || got == 0) {
-        // Closed or drained: all the same to the game.
-        ended_ = true;
-        return false;
-    }
+    buffer_.clear();
     start_ = 0;
-    end_ = got;
-    return true;
+    if (inputIsConsole_ ? readConsoleLine() : readBytes()) {
+        return true;
+    }
+    // Closed or drained: all the same to the game.
+    ended_ = true;
+    return false;
+}
+
+bool WindowsBackend::readBytes()
+{
+    buffer_.resize(kChunk);
+    DWORD got = 0;
+    const bool read = ReadFile(input_, buffer_.data(), kChunk, &got, nullptr) != 0;
+    buffer_.resize(got);
+    return read && got > 0;
+}
+
+bool WindowsBackend::readConsoleLine()
+{
+    console_state::lineMode();
+    std::wstring units(kReadUnits, L'\0');
+    DWORD got = 0;
+    // Ctrl-C ends a read with nothing: its handler is ending the program meanwhile.
+    while (ReadConsoleW(input_, units.data(), kReadUnits, &got, nullptr) == 0 || got == 0) {
+        if (GetLastError() != ERROR_OPERATION_ABORTED) {
+            return false;
+        }
+    }
+    units.resize(got);
+    // A line longer than one read may part a surrogate pair: the second half is waiting.
+    DWORD more = 0;
+    wchar_t second = 0;
+    if (!units.empty() && utf16::isHighSurrogate(units.back()) &&
+        ReadConsoleW(input_, &second, 1, &more, nullptr) != 0 && more == 1) {
+        units.push_back(second);
+    }
+    buffer_ = utf16::toUtf8(units);
+    return !buffer_.empty();
 }
 
 int WindowsBackend::nextByte()
 {
-    if (start_ == end_ && !fill()) {
+    if (start_ == buffer_.size() && !fill()) {
         return kEndOfInput;
     }
     const char byte = buffer_[start_++];
     if (byte == kEndOfText) {
         ended_ = true;
-        start_ = end_;
+        start_ = buffer_.size();
         return kEndOfInput;
     }
     if (byte == '\r') {
-        if (start_ == end_ && !fill()) {
+        if (start_ == buffer_.size() && !fill()) {
             return '\r';
         }
         if (buffer_[start_] == '\n') {
@@ -137,26 +194,36 @@ bool WindowsBackend::inputArrivesWithin(int timeoutMs)
 
 std::optional<KeyPress> WindowsBackend::readKey()
 {
-    if (!inputIsConsole_) {
-        return piped_.readKey();
+    return inputIsConsole_ ? readConsoleKey() : piped_.readKey();
+}
+
+std::optional<KeyPress> WindowsBackend::readConsoleKey()
+{
+    console_state::keyMode();
+    for (;;) {
+        if (auto press = keys_.nextPress()) {
+            return press;
+        }
+        INPUT_RECORD record{};
+        DWORD got = 0;
+        if (ReadConsoleInputW(input_, &record, 1, &got) == 0 || got == 0) {
+            return std::nullopt;  // the console is gone
+        }
+        if (record.EventType == KEY_EVENT) {
+            const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+            keys_.feed({key.bKeyDown != 0, key.wVirtualKeyCode, key.uChar.UnicodeChar, key.wRepeatCount});
+        }
     }
-    const int first = _getch();
-    if (first == kFunctionPrefix || first == kCursorPrefix) {
-        // An extended key: its scan code follows at once.
-        return pcKey(_getch());
-    }
-    const auto byte = static_cast<unsigned char>(first);
-    return KeyPress{KeyName::character, std::string(1, static_cast<char>(byte)), byte};
 }
 
 int WindowsBackend::takeTypedByte()
 {
-    return start_ < end_ ? nextByte() : kNoByteYet;
+    return start_ < buffer_.size() ? nextByte() : kNoByteYet;
 }
 
 int WindowsBackend::waitForTypedByte(int timeoutMs)
 {
-    if (timeoutMs >= 0 && start_ == end_ && !inputArrivesWithin(timeoutMs)) {
+    if (timeoutMs >= 0 && start_ == buffer_.size() && !inputArrivesWithin(timeoutMs)) {
         return kNoByteYet;
     }
     return nextByte();
@@ -182,6 +249,7 @@ long long WindowsBackend::nowSeconds()
 
 void WindowsBackend::endProcess(int status)
 {
+    console_state::restore();
     std::exit(status);
 }
 

@@ -1,21 +1,25 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "console/backend.h"
 #include "console/typed_reader.h"
+#include "platform/windows/console_key_events.h"
 
 namespace kestro::io {
 
-// The console on Windows. Colours are text attributes of the output handle and clears fill the
-// screen buffer, both through the console API, which does nothing when standard output is not a
-// console. Keys are read unechoed straight from the console, an extended key (a prefix code,
-// then its scan code) by its name; lines use the console's own line editing. When standard input
-// is not a console, keys and lines are taken in turn from the one byte stream, so a piped script
-// plays like typing. Input is read as a text stream: a line end typed or piped as CR LF arrives as LF
-// and Ctrl-Z ends the input; every LF written goes out as CR LF.
+// The console on Windows. On a console the game has a screen buffer of its own, and the user's
+// is shown again on every way out (console_state.h); colours are its text attributes and a
+// clear fills it, both through the console API, which does nothing when standard output is not
+// a console. Keys are read unechoed straight from the console, a named key (an arrow, a
+// function key) by its name; lines use the console's own line editing. The console's text is
+// UTF-16, the game's UTF-8 (utf16.h); a redirected standard input or output is a byte stream
+// as it is. When standard input is not a console, keys and lines are taken in turn from the one
+// byte stream, so a piped script plays like typing. Input is read as a text stream: a line end
+// typed or piped as CR LF arrives as LF and Ctrl-Z ends the input; every LF written goes out as
+// CR LF.
 class WindowsBackend final : public Backend, private TypedInput {
 public:
     WindowsBackend();
@@ -24,7 +28,8 @@ public:
     void bell() override;
     void setAttribute(int attribute) override;
     void clearScreen() override;
-    bool readsUtf8() const override { return false; }
+    // A console shows its UTF-16 text, made from UTF-8; a file or a pipe holds the bytes.
+    bool readsUtf8() const override { return outputIsConsole_; }
     std::optional<KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;
@@ -34,6 +39,9 @@ public:
 private:
     // Reads more input into the buffer; false at the end of input.
     bool fill();
+    bool readBytes();
+    bool readConsoleLine();
+    std::optional<KeyPress> readConsoleKey();
     // True if a read would not block for longer than timeoutMs.
     bool inputArrivesWithin(int timeoutMs);
     int nextByte();
@@ -42,13 +50,14 @@ private:
     int waitForTypedByte(int timeoutMs) override;
     void showEcho(const std::string& /*echo*/) override {}
 
-    void* input_;   // the standard handles, kept untyped so this header stays free of windows.h
-    void* output_;
+    void* input_;   // standard input and where the game writes, kept untyped so this header
+    void* output_;  // stays free of windows.h
     bool inputIsConsole_;
-    std::array<char, 4096> buffer_{};
+    bool outputIsConsole_;
+    std::string buffer_;  // input read and not yet taken, from start_ on, in UTF-8 from a console
     std::size_t start_ = 0;
-    std::size_t end_ = 0;
     bool ended_ = false;
+    ConsoleKeyEvents keys_;
     TypedReader piped_{*this};
 };
 

@@ -1,0 +1,180 @@
+// Plays the Windows build as a player at a terminal meets it: under wine on a pseudo-terminal of
+// its own, wine's console between the two, with the console probe (src/platform/windows/console_probe/)
+// around kestro.exe. Two sessions, each in a fresh folder:
+//   - an English easy game won by halving, with a nick of Polish letters and a CJK character
+//     typed at the console; the board shows it, score.txt holds it in UTF-8 with CR LF; the exit;
+//   - Ctrl-C typed during a guess.
+// After each, the probe must find the console as it was before kestro.exe started: the user's
+// screen buffer shown, its text and colours, its cursor and the input's mode.
+//
+//   kestro_windows_session WINE PROBE KESTRO      (the last two: Windows programs, by their paths)
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "expected_screens.h"
+#include "player.h"
+#include "pty_process.h"
+#include "temporary_folder.h"
+
+namespace {
+
+using namespace kestro::testing;
+using namespace std::chrono_literals;
+
+// Wine's console draws the screen on the terminal in its own way, with its own escape sequences:
+// texts are looked for in that, as they are, and keys are typed ahead into the console's input.
+bool atOnce(DrivenProgram& /*program*/)
+{
+    return true;
+}
+std::string asIs(std::string_view text)
+{
+    return std::string(text);
+}
+const Connection kWineConsole{"\r", atOnce, asIs};
+
+const std::string kMenuTop = "SELECT | WYBIERZ";
+const std::string kAsItWas = "; the console is as it was";
+
+// A Windows program's path as wine takes it: on its drive Z:, the whole file system.
+std::string windowsPath(const std::string& path)
+{
+    std::string windows = "Z:" + std::filesystem::absolute(path).string();
+    for (char& c : windows) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return windows;
+}
+
+class Session {
+public:
+    Session(const std::vector<std::string>& command, const char* name)
+        : name_(name), game_(command, folder_.path())
+    {
+        game_.resize(80, 25);
+    }
+
+    bool waitFor(const std::string& text, std::chrono::milliseconds timeout = 30s)
+    {
+        const auto end = game_.waitFor(text, timeout, from_);
+        if (end) {
+            from_ = *end;
+        }
+        return end.has_value();
+    }
+
+    // The probe's last word, once kestro.exe and the probe have ended.
+    bool endsWithTheConsoleAsItWas()
+    {
+        game_.waitForExit(30s);
+        const std::size_t report = game_.output().find("kestro_console_probe: ", from_);
+        return report != std::string::npos && game_.output().find(kAsItWas, report) != std::string::npos;
+    }
+
+    int failed(const std::string& what) const
+    {
+        const std::string& output = game_.output();
+        const std::size_t tail = output.size() > 1500 ? output.size() - 1500 : 0;
+        std::fprintf(stderr, "kestro_windows_session: %s: %s; the last output:\n%s\n", name_, what.c_str(),
+                     output.substr(tail).c_str());
+        return 1;
+    }
+
+    TemporaryFolder folder_;
+    const char* name_;
+    PtyProcess game_;
+    std::size_t from_ = 0;
+};
+
+int playAGameWithAUnicodeNick(const std::vector<std::string>& command)
+{
+    Session session(command, "the game with a nick in Polish and Chinese");
+    DrivenProgram& game = session.game_;
+    const Variant& variant = englishEasy();
+    // The first start of a Windows program under wine may take a while.
+    if (!session.waitFor(kMenuTop, 60s)) {
+        return session.failed("no main menu");
+    }
+    game.send(std::string(1, variant.languageKey));
+    if (!session.waitFor("CHOICE OF DIFFICULTY LEVEL")) {
+        return session.failed("no English menu");
+    }
+    game.send(std::string(1, variant.levelKey));
+    const auto played = playByHalving(game, variant, kWineConsole, session.from_);
+    if (!played) {
+        return session.failed("the game did not answer as its hints and rules say");
+    }
+    session.from_ = played->end;
+    game.send("\r");
+    if (!session.waitFor(variant.nickPrompt)) {
+        return session.failed("no nick asked for");
+    }
+    const std::string nick = "\xc5\x81ukasz \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87 \xe6\xbc\xa2";  // Łukasz Żółć 漢
+    const std::string record = nick + ": " + std::to_string(played->guesses.size());
+    game.send(nick + "\r\r");
+    if (!session.waitFor(kMenuTop)) {
+        return session.failed("no main menu after the nick");
+    }
+    game.send("5");
+    if (!session.waitFor(record)) {
+        return session.failed("the board did not show \"" + record + "\"");
+    }
+    game.send("2\r");  // keeps the file
+    if (!session.waitFor(kMenuTop)) {
+        return session.failed("no main menu after the board");
+    }
+    game.send("3");
+    if (!session.waitFor("Wylaczanie programu...")) {
+        return session.failed("no exit routine");
+    }
+    if (!session.endsWithTheConsoleAsItWas()) {
+        return session.failed("the console was not given back as it was");
+    }
+    const std::string scores = readFile(session.folder_.file("score.txt"));
+    if (scores != record + "\r\n") {
+        return session.failed("score.txt holds \"" + scores + "\"");
+    }
+    std::printf("won in %zu attempts; the board showed \"%s\"; score.txt holds it in UTF-8; the console given back\n",
+                played->guesses.size(), record.c_str());
+    return 0;
+}
+
+int pressCtrlCDuringAGuess(const std::vector<std::string>& command)
+{
+    Session session(command, "Ctrl-C during a guess");
+    const Variant& variant = englishEasy();
+    if (!session.waitFor(kMenuTop, 60s)) {
+        return session.failed("no main menu");
+    }
+    session.game_.send(std::string(1, variant.languageKey) + std::string(1, variant.levelKey));
+    if (!session.waitFor(variant.prompt(1))) {
+        return session.failed("no first prompt");
+    }
+    session.game_.send("5\x03");
+    if (!session.endsWithTheConsoleAsItWas()) {
+        return session.failed("the console was not given back as it was");
+    }
+    std::printf("Ctrl-C during a guess: the console given back\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s WINE PROBE KESTRO\n", argv[0]);
+        return 2;
+    }
+    // The terminal reads and sends UTF-8, as a player's does; wine's console takes it so by the locale.
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const std::vector<std::string> command{argv[1], windowsPath(argv[2]), windowsPath(argv[3])};
+    return playAGameWithAUnicodeNick(command) != 0 || pressCtrlCDuringAGuess(command) != 0 ? 1 : 0;
+}
