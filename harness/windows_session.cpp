@@ -36,7 +36,7 @@ std::string asIs(std::string_view text)
 {
     return std::string(text);
 }
-const Connection kWineConsole{"\r", atOnce, asIs};
+const Connection kWineConsole{"WineConsole", true, "\r", atOnce, asIs};
 
 const std::string kMenuTop = "SELECT | WYBIERZ";
 const std::string kAsItWas = "; the console is as it was";
