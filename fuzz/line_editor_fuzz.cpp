@@ -26,6 +26,7 @@
 
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
+#include "console/line_history.h"
 #include "console/text.h"
 #include "model_check.h"
 #include "screen_model.h"
@@ -36,6 +37,7 @@ using kestro::io::KeyDecoder;
 using kestro::io::KeyName;
 using kestro::io::KeyPress;
 using kestro::io::LineEditor;
+using kestro::io::LineHistory;
 using kestro::testing::ScreenModel;
 namespace text = kestro::io::text;
 
@@ -261,10 +263,10 @@ struct EditModel {
 
     std::string take()
     {
-        if (!line.empty() && line.size() <= LineEditor::kHistoryLineLimit &&
+        if (!line.empty() && line.size() <= LineHistory::kLongestLine &&
             (history.empty() || history.back() != line)) {
             history.push_back(line);
-            if (history.size() > LineEditor::kHistoryLimit) {
+            if (history.size() > LineHistory::kMostLines) {
                 history.pop_front();
             }
         }

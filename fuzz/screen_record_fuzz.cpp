@@ -2,7 +2,7 @@
 // picks the step; a text takes its length and then its bytes from what follows, a long text
 // repeats them; a width takes the next byte). After every step the record is checked against a
 // plain model that keeps all the text since the last clear, without a limit, and works the
-// cursor's column and the rows' starts out from it anew.
+// rows' starts out from it anew, characters taking the columns of the tests' width table.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "console/screen_record.h"
+#include "console/text.h"
 #include "model_check.h"
+#include "screen_model.h"
 
 namespace {
 
 using kestro::io::ScreenRecord;
+namespace text = kestro::io::text;
 
 using kestro::fuzz::check;
 
@@ -42,21 +45,26 @@ struct Model {
         return colour;
     }
 
-    // Where the cursor stands before each byte of text and after the last: the column, counting
-    // characters after the last CR or LF, where escape sequences (ESC then one byte, or ESC [ up
-    // to a final byte) take none and tabs stop every 8; and whether it is inside such a sequence.
+    // Where the cursor stands before each byte of text: the column in its row on a terminal
+    // width columns wide, from the last CR or LF, a character that does not fit going to the
+    // next row and one that fills the row leaving the cursor waiting there (at the width); escape
+    // sequences (ESC then one byte, or ESC [ up to a final byte) and other controls take none,
+    // tabs stop every 8 short of the last column; bytes that are no UTF-8 take one column for
+    // each longest run that begins a character. Also whether it is inside an escape sequence,
+    // and the columns of what starts there.
     struct Place {
         int column = 0;
         bool inEscape = false;
+        int columns = 0;
     };
     std::vector<Place> places() const
     {
         std::vector<Place> places(text.size() + 1);
         enum { plain, afterEscape, inSequence } state = plain;
         int column = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            places[i] = {column, state != plain};
+        for (std::size_t i = 0; i < text.size();) {
             const auto byte = static_cast<unsigned char>(text[i]);
+            places[i] = {column, state != plain, 0};
             if (state == afterEscape) {
                 state = byte == '[' ? inSequence : plain;
             } else if (state == inSequence) {
@@ -68,23 +76,44 @@ struct Model {
             } else if (byte == '\b') {
                 column = column > 0 ? column - 1 : 0;
             } else if (byte == '\t') {
-                column = column / 8 * 8 + 8;
-            } else if (byte >= 0x20 && byte != 0x7f && (byte & 0xc0) != 0x80) {
-                ++column;
+                column = std::min(column / 8 * 8 + 8, width - 1);
+            } else if (byte >= 0x20 && byte != 0x7f) {
+                std::size_t length = 1;
+                int columns = 1;
+                if (const auto decoded = text::decode(std::string_view(text).substr(i))) {
+                    length = decoded->length;
+                    columns = text::isControl(decoded->codePoint) ? 1 : std::min(text::displayWidth(decoded->codePoint), width);
+                } else {
+                    while (i + length < text.size() &&
+                           text::continuesCharacter(std::string_view(text).substr(i, length),
+                                                    static_cast<unsigned char>(text[i + length]))) {
+                        ++length;
+                    }
+                }
+                places[i].columns = columns;
+                if (columns > 0 && column + columns > width) {
+                    column = 0;
+                }
+                column += columns;
+                for (std::size_t inside = 1; inside < length; ++inside) {
+                    places[i + inside] = {column, false, 0};
+                }
+                i += length;
+                continue;
             }
+            ++i;
         }
-        places.back() = {column, state != plain};
+        places.back() = {column, state != plain, 0};
         return places;
     }
 
-    int column() const { return places().back().column; }
-
     // Whether the record may keep the text from position at: a character's start outside any
-    // escape sequence, at the start of a row of its line on the terminal.
+    // escape sequence, where what starts there stands at the start of a row on the terminal.
     bool rowStart(const std::vector<Place>& places, std::size_t at) const
     {
-        return (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && !places[at].inEscape &&
-               places[at].column % width == 0;
+        const Place& place = places[at];
+        return (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && !place.inEscape &&
+               (place.column == 0 || (place.columns > 0 && place.column + place.columns > width));
     }
 
     // What a repaint of the text from position from shows, in its colours.
@@ -106,7 +135,6 @@ struct Model {
 
 void checkAgainst(const ScreenRecord& record, const Model& model)
 {
-    check(record.column() == model.column(), "the column is the one the whole text gives");
     const std::string repaint = record.repaint();
     if (model.text.size() <= 2 * ScreenRecord::kLimit) {
         check(repaint == model.repaintFrom(0), "a text within the limit is repainted whole");
@@ -148,6 +176,7 @@ void checkAgainst(const ScreenRecord& record, const Model& model)
 
 void kestro::fuzz::checkScreenRecord(const std::uint8_t* data, std::size_t size)
 {
+    text::setWidthRule(kestro::testing::tableColumns);
     ScreenRecord record;
     Model model;
     std::size_t at = 0;

@@ -99,6 +99,9 @@ const Case kCases[] = {
     {"Right", "\x1b[C", {named(KeyName::right)}},
     {"Left", "\x1b[D", {named(KeyName::left)}},
     {"UpApplicationMode", "\x1bOA", {named(KeyName::up)}},
+    // Alt+O then a digit and a letter, typed at once: ESC O takes no parameters, so the digit is
+    // a key of its own, and the letter after it is no final byte of a sequence.
+    {"AltOThenADigit", "\x1bO5A", {typed('\x1b'), typed('O'), typed('5'), typed('A')}},
     {"HomeAndEnd", "\x1b[H\x1b[F", {named(KeyName::home), named(KeyName::end)}},
     {"HomeAndEndLinuxConsole", "\x1b[1~\x1b[4~", {named(KeyName::home), named(KeyName::end)}},
     {"HomeAndEndRxvt", "\x1b[7~\x1b[8~", {named(KeyName::home), named(KeyName::end)}},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
+#include "console/shown_text.h"
 #include "console/text.h"
 #include "screen_model.h"
 #include "typed_keys.h"
@@ -348,11 +349,11 @@ TEST(LineEditor, HistoryKeepsARepeatedLineOnceAndNoEmptyLine)
 TEST(LineEditor, HistoryKeepsTheLastLines)
 {
     Terminal terminal(20);
-    for (std::size_t i = 0; i < LineEditor::kHistoryLimit + 5; ++i) {
+    for (std::size_t i = 0; i < LineHistory::kMostLines + 5; ++i) {
         terminal.readLine("", {"line " + std::to_string(i) + "\r"});
     }
     terminal.prompt("");
-    for (std::size_t i = 0; i < LineEditor::kHistoryLimit + 5; ++i) {
+    for (std::size_t i = 0; i < LineHistory::kMostLines + 5; ++i) {
         terminal.type({kUp});
     }
     EXPECT_EQ(terminal.screen.rows().back(), "line 5");
@@ -704,7 +705,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PlainFinishedLine, ::testing::ValuesIn(kPlainFin
 TEST(LineEditor, HistoryKeepsNoLineLongerThanItsLimit)
 {
     Terminal terminal(80, false);
-    const std::string kept(LineEditor::kHistoryLineLimit, 'k');
+    const std::string kept(LineHistory::kLongestLine, 'k');
     terminal.readLine("", {"short\r"});
     terminal.readLine("", {kept + "\r"});
     terminal.readLine("", {kept + "x\r"});
@@ -722,11 +723,11 @@ TEST(LineEditor, HistoryKeepsTheNewestLinesWithinItsBytes)
     // Sixteen lines of 64 KiB are one MiB: with a short line before them, the short one goes.
     terminal.readLine("", {"oldest\r"});
     for (char letter = 'a'; letter < 'a' + 16; ++letter) {
-        terminal.readLine("", {std::string(LineEditor::kHistoryLineLimit, letter) + "\r"});
+        terminal.readLine("", {std::string(LineHistory::kLongestLine, letter) + "\r"});
     }
     terminal.prompt("");
     terminal.type({times(17, kUp) + "\r"});
-    EXPECT_EQ(terminal.editor.takeLine(), std::string(LineEditor::kHistoryLineLimit, 'a') + "\n");
+    EXPECT_EQ(terminal.editor.takeLine(), std::string(LineHistory::kLongestLine, 'a') + "\n");
 }
 
 }  // namespace
@@ -763,7 +764,9 @@ TEST_P(ShownLine, IsWhatTheEchoLeftOnTheScreen)
     terminal.prompt(">");
     terminal.type(GetParam().bursts);
     ASSERT_EQ(terminal.editor.state(), kFinished);
-    const std::string shown = terminal.editor.shownLine();
+    const std::string line = terminal.editor.takeLine();
+    std::string shown;
+    text::showAsEchoed(std::string_view(line).substr(0, line.size() - 1), [&shown](std::string_view piece) { shown += piece; });
     EXPECT_EQ(shown, GetParam().shown);
     EXPECT_EQ(terminal.screen.row(0), ">" + shown);
 }

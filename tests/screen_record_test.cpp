@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
+#include "console/text.h"
 
 namespace kestro::io {
 namespace {
@@ -20,9 +21,23 @@ struct RecordCase {
     std::string name;
     std::vector<Shown> shown;
     std::string repaint;
-    int column;
+    int column;               // where the record takes the cursor to stand
     std::string currentLine;  // what the cursor's row holds, in its colour
 };
+
+// The column the record takes the cursor to stand in, as the cut of a long line written after
+// it shows: that cut is at the start of a row, here of 97 columns.
+int columnOf(ScreenRecord record)
+{
+    constexpr int kWidth = 97;
+    const std::size_t written = 3 * ScreenRecord::kLimit;
+    record.setWidth(kWidth);
+    record.write(std::string(written, 'x'));
+    const std::string kept = record.repaint();
+    const auto keptCount = static_cast<long>(kept.size() - kept.find('x'));
+    const long cut = static_cast<long>(written) - keptCount;
+    return static_cast<int>(((kWidth - cut) % kWidth + kWidth) % kWidth);
+}
 
 const std::string kRed = "\x1b[0;91m";
 const std::string kBlue = "\x1b[0;94m";
@@ -45,6 +60,9 @@ const std::vector<RecordCase> kCases = {
     {"ABellIsNoText", {{Shown::text, "\aab\a"}}, "ab", 2, "ab"},
     {"UtfEightCharactersTakeOneColumn", {{Shown::text, "Z\xc3\xb3\xc5\x82w "}}, "Z\xc3\xb3\xc5\x82w ", 5,
      "Z\xc3\xb3\xc5\x82w "},
+    // As the tests' terminal has them: wide characters two columns, a combining mark none.
+    {"WideCharactersTakeTwoColumnsAndMarksNone", {{Shown::text, "\u674e\u5c0fe\u0301"}}, "\u674e\u5c0fe\u0301", 5,
+     "\u674e\u5c0fe\u0301"},
     {"EscapeSequencesTakeNoColumn", {{Shown::text, "a\x1b[1mb\x1b[0m"}}, "a\x1b[1mb\x1b[0m", 2, "a\x1b[1mb\x1b[0m"},
     {"CarriageReturnTabAndBackspace", {{Shown::text, "abc\rd\te\bf"}}, "abc\rd\te\bf", 9, "abc\rd\te\bf"},
     {"AnEscapeSequenceSplitAcrossWrites", {{Shown::text, "a\x1b["}, {Shown::text, "31mb"}}, "a\x1b[31mb", 2,
@@ -70,7 +88,7 @@ TEST_P(Recorded, RepaintsTheScreenSinceTheLastClearWithTheCursorColumn)
         }
     }
     EXPECT_EQ(record.repaint(), GetParam().repaint);
-    EXPECT_EQ(record.column(), GetParam().column);
+    EXPECT_EQ(columnOf(record), GetParam().column);
     EXPECT_EQ(record.currentLine(), GetParam().currentLine);
 }
 
@@ -101,7 +119,7 @@ TEST(ScreenRecordLimit, KeepsTheNewestLinesInTheColourInForceWhereTheyStart)
     const std::string tail = all + "end:";
     EXPECT_EQ(tail.compare(tail.size() - kept.size(), std::string::npos, kept), 0);
     EXPECT_EQ(tail[tail.size() - kept.size() - 1], '\n');
-    EXPECT_EQ(record.column(), 4);
+    EXPECT_EQ(columnOf(record), 4);
 }
 
 // A long text written at once, whose cut point is an edge case: the newest kLimit bytes always
@@ -150,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LongText, ::testing::ValuesIn(kLongTexts), kestr
 
 // A line longer than the limit (a pasted guess of 200 001 digits) is cut at the start of one of
 // its rows on the terminal, so that the repaint puts every character in the row and column it
-// had. Columns count characters (escape sequences none) from the line's start, even where the
-// line began before an earlier cut; the width is the terminal's when the cut is made.
+// had. Rows are counted from the line's start, even where the line began before an earlier cut,
+// as the terminal lays them out at its width when the cut is made.
 struct LongLineCase {
     std::string name;
     std::vector<std::pair<int, std::string>> pieces;  // each written with the width before it
@@ -185,14 +203,7 @@ const std::string kGuessLine = "guess:\n" + digits(200001);
 const std::string kPromptAndGuess = "Your guess: " + digits(200001);
 const std::string kEuros = repeated("\xe2\x82\xac", std::size_t{3} * 100000);
 const std::string kBoldEvery4 = repeated("ab\x1b[1mcd", std::size_t{8} * 30000);
-
-std::vector<std::pair<int, std::string>> widthChanged()
-{
-    std::vector<std::pair<int, std::string>> pieces = inPieces(80, digits(150000), 4096);
-    const auto more = inPieces(97, digits(150000), 4096);
-    pieces.insert(pieces.end(), more.begin(), more.end());
-    return pieces;
-}
+const std::string kWide = repeated("\u674e", std::size_t{3} * 100000);
 
 const std::vector<LongLineCase> kLongLines = {
     {"ALineOfItsOwn", {{80, kGuessLine}}, rowStartBefore(kGuessLine.size(), 7, 80)},
@@ -203,29 +214,38 @@ const std::vector<LongLineCase> kLongLines = {
     {"UtfEight", {{80, kEuros}}, (kEuros.size() - kLimit) / 240 * 240},
     // Eight bytes, four columns: the rows of 80 columns start every 160 bytes.
     {"EscapeSequencesInTheLine", {{80, kBoldEvery4}}, (kBoldEvery4.size() - kLimit) / 160 * 160},
+    // Wide characters at an odd width: 39 of them a row, its last column left blank.
+    {"WideCharactersAtAnOddWidth", {{79, kWide}}, (kWide.size() - kLimit) / 117 * 117},
     // Cut again and again: the phase is the line's, not that of the last cut.
     {"WrittenInPieces", inPieces(80, kPromptAndGuess, 999), 0},
     {"WrittenInPiecesAfterALineEnd", inPieces(80, kGuessLine, 4093), 0},
-    // The cut after the resize counts rows of the new width from the line's start.
-    {"WidthChangedBetweenCuts", widthChanged(), 0},
+    {"WideCharactersWrittenInPieces", inPieces(79, kWide, 1000), 0},
 };
 
-// The columns the text up to at takes from its last line start: one a character, none for an
-// escape sequence (ESC [ up to its final byte).
-std::size_t columnsBefore(const std::string& text, std::size_t at)
+// Whether the text from at starts a row of its line on a terminal width columns wide: its
+// characters laid out from the line's start by their widths, one that does not fit in the rest
+// of a row going whole to the next; an escape sequence (ESC [ up to its final byte) takes none.
+bool startsRowAt(const std::string& text, std::size_t at, int width)
 {
-    const std::size_t lineEnd = text.rfind('\n', at == 0 ? 0 : at - 1);
-    std::size_t columns = 0;
-    for (std::size_t i = lineEnd == std::string::npos || at == 0 ? 0 : lineEnd + 1; i < at; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == 0x1b) {
+    const std::size_t lineEnd = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+    int column = 0;
+    for (std::size_t i = lineEnd == std::string::npos ? 0 : lineEnd + 1; i < at;) {
+        if (text[i] == '\x1b') {
             for (i += 2; i < at && !(text[i] >= 0x40 && text[i] <= 0x7e); ++i) {
             }
-        } else if ((byte & 0xc0) != 0x80) {
-            ++columns;
+            ++i;
+            continue;
         }
+        const auto character = text::decode(std::string_view(text).substr(i));
+        const int columns = character ? text::displayWidth(character->codePoint) : 1;
+        if (column + columns > width) {
+            column = 0;
+        }
+        column += columns;
+        i += character ? character->length : 1;
     }
-    return columns;
+    const auto next = text::decode(std::string_view(text).substr(at));
+    return column == 0 || column + (next ? text::displayWidth(next->codePoint) : 1) > width;
 }
 
 struct LongLine : ::testing::TestWithParam<LongLineCase> {};
@@ -244,14 +264,32 @@ TEST_P(LongLine, IsCutAtTheStartOfARow)
     ASSERT_LE(kept.size(), 2 * kLimit);
     const std::size_t from = all.size() - kept.size();
     EXPECT_EQ(all.compare(from, std::string::npos, kept), 0);
-    EXPECT_EQ(columnsBefore(all, from) % static_cast<std::size_t>(GetParam().pieces.back().first), 0U)
-        << "kept from column " << columnsBefore(all, from);
+    EXPECT_TRUE(startsRowAt(all, from, GetParam().pieces.back().first)) << "kept from " << from;
     if (GetParam().keptFrom != 0) {
         EXPECT_EQ(from, GetParam().keptFrom);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LongLine, ::testing::ValuesIn(kLongLines), kestro::testing::CaseName());
+
+// After the width changes, the terminal shows the kept text as the repaint lays it out, from
+// the top left: the next cut counts rows of the new width from where the kept text starts.
+TEST(ScreenRecordLimit, AfterAWidthChangeRowsCountFromTheKeptText)
+{
+    ScreenRecord record;
+    const std::string before = digits(150000);
+    for (const auto& [width, piece] : inPieces(80, before, 4096)) {
+        record.write(piece);
+    }
+    const std::size_t keptFrom = before.size() - record.repaint().size();
+    record.setWidth(97);
+    const std::string after = digits(150000);
+    for (const auto& [width, piece] : inPieces(97, after, 4096)) {
+        record.write(piece);
+    }
+    const std::size_t from = before.size() + after.size() - record.repaint().size();
+    EXPECT_EQ((from - keptFrom) % 97, 0U) << "kept from " << from << ", the text before from " << keptFrom;
+}
 
 }  // namespace
 }  // namespace kestro::io

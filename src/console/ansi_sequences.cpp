@@ -10,7 +10,35 @@ int ansiColour(int consoleColour)
     return ((consoleColour & 4) != 0 ? 1 : 0) | (consoleColour & 2) | ((consoleColour & 1) != 0 ? 4 : 0);
 }
 
+// ESC [ count final: a cursor move.
+void appendMove(std::string& out, std::size_t count, char final)
+{
+    out += "\x1b[";
+    out += std::to_string(count);
+    out.push_back(final);
+}
+
 }  // namespace
+
+void appendCursorUp(std::string& out, std::size_t rows)
+{
+    appendMove(out, rows, 'A');
+}
+
+void appendCursorDown(std::string& out, std::size_t rows)
+{
+    appendMove(out, rows, 'B');
+}
+
+void appendCursorForward(std::string& out, std::size_t columns)
+{
+    appendMove(out, columns, 'C');
+}
+
+void appendCursorBack(std::string& out, std::size_t columns)
+{
+    appendMove(out, columns, 'D');
+}
 
 std::string sgrForAttribute(int attribute)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,18 @@ inline constexpr std::string_view kLeaveOwnScreen = "\x1b[?1049l";
 inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 // Back to the terminal's own colours (SGR 0).
 inline constexpr std::string_view kDefaultColours = "\x1b[0m";
+
+// The cursor moves and the erase the line editor draws with (ECMA-48; every ANSI terminal takes
+// them). A move stops at the screen's edge and never scrolls:
+//   ESC [ n A   cursor up n rows (CUU)
+//   ESC [ n B   cursor down n rows (CUD)
+//   ESC [ n C   cursor forward n columns (CUF)
+//   ESC [ n D   cursor back n columns (CUB)
+//   ESC [ J     erase from the cursor to the end of the screen (ED)
+void appendCursorUp(std::string& out, std::size_t rows);
+void appendCursorDown(std::string& out, std::size_t rows);
+void appendCursorForward(std::string& out, std::size_t columns);
+void appendCursorBack(std::string& out, std::size_t columns);
+inline constexpr std::string_view kEraseToEndOfScreen = "\x1b[J";
 
 }  // namespace kestro::io

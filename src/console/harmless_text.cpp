@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "console/shown_text.h"
 #include "console/text.h"
 
 namespace kestro::io {
@@ -12,7 +13,7 @@ std::string harmlessUtf8(std::string_view text)
     shown.reserve(text.size());
     while (!text.empty()) {
         const std::optional<text::Character> character = text::decode(text);
-        if (!character || text::isControl(character->codePoint)) {
+        if (!character || !text::showsAsIs(character->codePoint)) {
             shown.push_back('?');
             text.remove_prefix(character ? character->length : 1);
         } else {
@@ -27,8 +28,7 @@ std::string harmlessBytes(std::string_view text)
 {
     std::string shown(text);
     for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) {
+        if (text::isControlByte(static_cast<unsigned char>(c))) {
             c = '?';
         }
     }

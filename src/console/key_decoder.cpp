@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "console/shown_text.h"
 #include "console/text.h"
 
 namespace kestro::io {
@@ -67,16 +68,6 @@ constexpr std::array<LetterKey, 5> kLinuxFunctionKeys{{
 
 // A sequence longer than any key's is cut short rather than held forever.
 constexpr std::size_t kLongestSequence = 16;
-
-bool isFinalByte(unsigned char byte)
-{
-    return byte >= 0x40 && byte <= 0x7e;
-}
-
-bool isParameterByte(unsigned char byte)
-{
-    return byte >= 0x20 && byte <= 0x3f;
-}
 
 // The first number of a sequence such as ESC [ 15 ; 2 ~. One too big for an int stops at
 // INT_MAX, which is no key's number.
@@ -152,12 +143,12 @@ void KeyDecoder::feedSequence(unsigned char byte)
         held_.push_back(static_cast<char>(byte));
         return;
     }
-    if (isFinalByte(byte)) {
+    if (text::isFinalByte(byte)) {
         emitSequence(static_cast<char>(byte));
         return;
     }
     const bool takesParameters = held_[1] == '[' && held_ != "\x1b[[";
-    if (isParameterByte(byte) && takesParameters && held_.size() < kLongestSequence) {
+    if (text::isParameterByte(byte) && takesParameters && held_.size() < kLongestSequence) {
         held_.push_back(static_cast<char>(byte));
         return;
     }

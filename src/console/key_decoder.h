@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "console/shown_text.h"
+
 namespace kestro::io {
 
 // A key that is not text, by its name.
@@ -53,7 +55,7 @@ std::optional<KeyPress> takeFirst(std::deque<KeyPress>& presses);
 // (arrows, function keys, Home, Delete...) is reported by its name. Escape on its own is 27.
 class KeyDecoder {
 public:
-    static constexpr int kEscape = 27;
+    static constexpr int kEscape = text::kEscapeByte;
     // How long the rest of an escape sequence or of a UTF-8 character may take to follow its
     // first byte before what came is taken as typed (a lone Escape, say).
     static constexpr int kSequenceGapMs = 50;

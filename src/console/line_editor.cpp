@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/ansi_sequences.h"
+#include "console/shown_text.h"
 #include "console/text.h"
 
 namespace kestro::io {
@@ -18,120 +20,13 @@ constexpr int kCarriageReturn = 13;
 constexpr int kCtrlU = 21;
 constexpr int kCtrlW = 23;
 constexpr int kDel = 127;
-constexpr int kFirstPrintable = 32;
-constexpr int kTabStop = 8;
 // The rows of a line longer than this many give their memory back when the next line begins.
 constexpr std::size_t kKeptRows = 1024;
-
-constexpr char kEraseToEndOfScreen[] = "\x1b[J";
-
-// One UTF-8 character of the line, or one byte of it that is none.
-struct Unit {
-    std::size_t length = 1;  // in bytes
-    int width = 1;           // in columns
-    bool zeroWidth = false;  // shown with the character before it
-    bool shownAsIs = false;  // else shown as '?'
-};
-
-Unit unitAt(std::string_view bytes)
-{
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    if (lead >= 0x20 && lead < 0x7f) {
-        return {1, 1, false, true};
-    }
-    const auto character = text::decode(bytes.substr(0, 4));
-    if (!character) {
-        return {};
-    }
-    // A control character can come from bytes typed apart (0xC2, then 0x9B): never sent as it is.
-    if (text::isControl(character->codePoint)) {
-        return {character->length, 1, false, false};
-    }
-    const int width = text::displayWidth(character->codePoint);
-    return {character->length, width, width == 0, true};
-}
-
-// The start of the UTF-8 character, or of the byte that is none, that holds the byte at.
-std::size_t unitStartOf(std::string_view line, std::size_t at)
-{
-    if (!text::isContinuation(static_cast<unsigned char>(line[at]))) {
-        return at;
-    }
-    for (std::size_t back = 1; back < 4 && back <= at; ++back) {
-        const std::size_t lead = at - back;
-        if (!text::isContinuation(static_cast<unsigned char>(line[lead]))) {
-            const auto character = text::decode(line.substr(lead, 4));
-            return character && lead + character->length > at ? lead : at;
-        }
-    }
-    return at;
-}
 
 template <typename Cell>
 bool isBefore(Cell a, Cell b)
 {
     return a.row < b.row || (a.row == b.row && a.column < b.column);
-}
-
-// A character of line as shown: where it ends and how many columns it takes, in a room of so many
-// columns (a character wider than that is shown as '?').
-struct ShownCharacter {
-    std::size_t end;
-    int width;
-};
-
-ShownCharacter characterAt(std::string_view line, std::size_t position, int room)
-{
-    const Unit first = unitAt(line.substr(position));
-    // A zero-width character with nothing before it is shown as '?'.
-    int width = first.zeroWidth ? 1 : first.width;
-    if (width > room) {
-        width = 1;
-    }
-    std::size_t end = position + first.length;
-    while (end < line.size()) {
-        const Unit next = unitAt(line.substr(end));
-        if (!next.zeroWidth) {
-            break;
-        }
-        end += next.length;
-    }
-    return ShownCharacter{end, width};
-}
-
-void appendCharacter(std::string& out, std::string_view line, std::size_t position, std::size_t end, int room)
-{
-    const Unit first = unitAt(line.substr(position));
-    if (first.shownAsIs && !first.zeroWidth && first.width <= room) {
-        out.append(line.substr(position, first.length));
-    } else {
-        out.push_back('?');
-    }
-    out.append(line.substr(position + first.length, end - position - first.length));
-}
-
-void appendMove(std::string& out, std::size_t count, char direction)
-{
-    out += "\x1b[";
-    out += std::to_string(count);
-    out.push_back(direction);
-}
-
-// Where an escape sequence that starts at at ends: ESC [ with its parameters and final byte, or
-// ESC and one byte.
-std::size_t sequenceEnd(std::string_view bytes, std::size_t at)
-{
-    std::size_t end = at + 1;
-    if (end < bytes.size() && bytes[end] == '[') {
-        for (++end; end < bytes.size(); ++end) {
-            const auto byte = static_cast<unsigned char>(bytes[end]);
-            if (byte >= 0x40 && byte <= 0x7e) {
-                return end + 1;
-            }
-        }
-        return end;
-    }
-    return std::min(end + 1, bytes.size());
 }
 
 }  // namespace
@@ -159,9 +54,8 @@ void LineEditor::start(int width, int height)
     setSize(width, height);
     showsNothing();
     dirtyFrom_ = kClean;
-    plainFrom_ = 0;
-    historyPosition_ = history_.size();
-    unfinished_.clear();
+    plain_.start();
+    history_.startWalk();
     state_ = State::editing;
     lineTaken_ = false;
     wrapAfterPrompt();
@@ -194,53 +88,15 @@ void LineEditor::setSize(int width, int height)
 }
 
 // The prompt laid out as the terminal lays it out at this width: the line starts where it ends,
-// and its last row is kept with the escape sequences (colours) written before it.
+// and its last row is kept with the escape sequences (colours) written before it. Filled to its
+// last column, the prompt's row leaves the terminal waiting to wrap: the line starts at the
+// start of the next row.
 void LineEditor::placePrompt()
 {
-    std::string sequences;
-    std::string rowSequences;
-    std::size_t rowStart = 0;
-    int column = 0;
-    std::size_t at = 0;
-    while (at < prompt_.size()) {
-        const auto byte = static_cast<unsigned char>(prompt_[at]);
-        if (byte == 0x1b) {
-            const std::size_t end = sequenceEnd(prompt_, at);
-            sequences.append(prompt_, at, end - at);
-            at = end;
-            continue;
-        }
-        if (byte < kFirstPrintable || byte == kDel) {
-            if (byte == '\n') {
-                rowSequences = sequences;
-                rowStart = at + 1;
-                column = 0;
-            } else if (byte == '\r') {
-                column = 0;
-            } else if (byte == '\b') {
-                column = std::max(column - 1, 0);
-            } else if (byte == '\t') {
-                column = std::min((column / kTabStop + 1) * kTabStop, width_ - 1);
-            }
-            ++at;
-            continue;
-        }
-        const Unit unit = unitAt(std::string_view(prompt_).substr(at));
-        const int width = std::min(unit.shownAsIs ? unit.width : 1, width_);
-        // A row written to its last column wraps with the next character that takes room.
-        if (width > 0 && column + width > width_) {
-            rowSequences = sequences;
-            rowStart = at;
-            column = 0;
-        }
-        column += width;
-        at += unit.length;
-    }
-    // Filled to its last column, the prompt's row leaves the terminal waiting to wrap: the line
-    // starts at the start of the next row.
-    waitingToWrap_ = column == width_;
-    startColumn_ = waitingToWrap_ ? 0 : column;
-    promptRow_ = rowSequences + prompt_.substr(rowStart);
+    text::WrittenRows prompt = text::layOutWritten(prompt_, width_);
+    waitingToWrap_ = prompt.waitingToWrap;
+    startColumn_ = waitingToWrap_ ? 0 : prompt.endColumn;
+    promptRow_ = std::move(prompt.rows.back());
 }
 
 void LineEditor::feed(unsigned char byte)
@@ -276,7 +132,7 @@ void LineEditor::press(const KeyPress& key)
 {
     if (key.name != KeyName::character) {
         pressNamedKey(key.name);
-    } else if (key.code < kFirstPrintable || key.code == kDel) {
+    } else if (text::isControlByte(static_cast<unsigned char>(key.code))) {
         pressControl(key.code);
     } else {
         const auto character = text::decode(key.text);
@@ -291,12 +147,12 @@ void LineEditor::pressNamedKey(KeyName key)
     switch (key) {
     case KeyName::left:
         if (cursor_ > 0) {
-            cursor_ = characterBefore(cursor_);
+            cursor_ = text::characterBefore(line_, cursor_);
         }
         break;
     case KeyName::right:
         if (cursor_ < line_.size()) {
-            cursor_ = shownAt(cursor_, width_).end;
+            cursor_ += text::characterAt(line_, cursor_).length;
         }
         break;
     case KeyName::home:
@@ -307,17 +163,17 @@ void LineEditor::pressNamedKey(KeyName key)
         break;
     case KeyName::deleteKey:
         if (cursor_ < line_.size()) {
-            erase(cursor_, shownAt(cursor_, width_).end);
+            erase(cursor_, cursor_ + text::characterAt(line_, cursor_).length);
         }
         break;
     case KeyName::up:
-        if (historyPosition_ > 0) {
-            recall(historyPosition_ - 1);
+        if (history_.older(line_)) {
+            showRecalled();
         }
         break;
     case KeyName::down:
-        if (historyPosition_ < history_.size()) {
-            recall(historyPosition_ + 1);
+        if (history_.newer(line_)) {
+            showRecalled();
         }
         break;
     default:
@@ -335,7 +191,7 @@ void LineEditor::pressControl(int code)
     case kDel:
     case kCtrlH:
         if (cursor_ > 0) {
-            erase(characterBefore(cursor_), cursor_);
+            erase(text::characterBefore(line_, cursor_), cursor_);
         }
         break;
     case kCtrlA:
@@ -358,15 +214,15 @@ void LineEditor::pressControl(int code)
     case kCtrlW: {
         // A word is what lies between spaces; the spaces before the cursor go with it.
         const auto isSpaceBefore = [this](std::size_t position) {
-            const std::size_t character = characterBefore(position);
+            const std::size_t character = text::characterBefore(line_, position);
             return position - character == 1 && line_[character] == ' ';
         };
         std::size_t start = cursor_;
         while (start > 0 && isSpaceBefore(start)) {
-            start = characterBefore(start);
+            start = text::characterBefore(line_, start);
         }
         while (start > 0 && !isSpaceBefore(start)) {
-            start = characterBefore(start);
+            start = text::characterBefore(line_, start);
         }
         erase(start, cursor_);
         break;
@@ -384,8 +240,8 @@ void LineEditor::insert(const std::string& text)
     line_.insert(cursor_, text);
     // What was typed may go with the character before it (a combining mark, the rest of a
     // UTF-8 character typed apart): that one is shown again.
-    markDirty(characterStartOf(cursor_));
-    cursor_ = boundaryFrom(cursor_ + text.size());
+    markDirty(text::characterStart(line_, cursor_));
+    cursor_ = text::boundaryFrom(line_, cursor_ + text.size());
 }
 
 void LineEditor::erase(std::size_t from, std::size_t to)
@@ -400,22 +256,12 @@ void LineEditor::erase(std::size_t from, std::size_t to)
     } else if (cursor_ > from) {
         cursor_ = from;
     }
-    markDirty(from < line_.size() ? characterStartOf(from) : from);
-    cursor_ = boundaryFrom(cursor_);
+    markDirty(from < line_.size() ? text::characterStart(line_, from) : from);
+    cursor_ = text::boundaryFrom(line_, cursor_);
 }
 
-void LineEditor::recall(std::size_t position)
+void LineEditor::showRecalled()
 {
-    if (historyPosition_ == history_.size()) {
-        unfinished_ = std::move(line_);
-    }
-    historyPosition_ = position;
-    if (position == history_.size()) {
-        line_ = std::move(unfinished_);
-        unfinished_.clear();
-    } else {
-        line_ = history_[position];
-    }
     cursor_ = line_.size();
     markDirty(0);
 }
@@ -424,7 +270,10 @@ void LineEditor::finishLine()
 {
     cursor_ = line_.size();
     if (echoKind_ == Echo::plain) {
-        finishPlain();
+        plain_.finish(line_, startColumn_, width_, echo_);
+        if (!line_.empty() || !startsWrapped_) {
+            echo_.push_back('\n');
+        }
     } else {
         render();
         // A line that ends in the last column has already taken the cursor to the next row, as
@@ -444,29 +293,9 @@ std::string LineEditor::takeLine()
     lineTaken_ = true;
     std::string line = std::move(line_);
     line_.clear();
-    keep(line);
+    history_.keep(line);
     line.push_back('\n');
     return line;
-}
-
-void LineEditor::keep(const std::string& line)
-{
-    if (line.empty() || line.size() > kHistoryLineLimit || (!history_.empty() && history_.back() == line)) {
-        return;
-    }
-    history_.push_back(line);
-    historyBytes_ += line.size();
-    while (history_.size() > kHistoryLimit || historyBytes_ > kHistoryByteLimit) {
-        historyBytes_ -= history_.front().size();
-        history_.pop_front();
-    }
-}
-
-std::string LineEditor::shownLine() const
-{
-    std::string shown;
-    showAsEchoed(line_, [&shown](std::string_view piece) { shown += piece; });
-    return shown;
 }
 
 std::string LineEditor::takeEcho()
@@ -485,22 +314,7 @@ void LineEditor::resize(int width, int height)
         return;
     }
     if (echoKind_ == Echo::plain) {
-        // Back to the line's start: by the prompt's row written again where it is known (the
-        // terminal may have moved what stood after it), else by backspaces.
-        const int column = plainColumn_;
-        setSize(width, height);
-        if (afterPrompt_) {
-            echo_.push_back('\r');
-            echo_ += promptRow_;
-            wrapAfterPrompt();
-        } else {
-            backPlain(column);
-        }
-        // All of it written again, and the rest of the room blanked, over whatever the
-        // terminal kept of the row.
-        plainShown_.assign(1, std::string());
-        plainWidths_.assign(1, std::max(0, width_ - startColumn_ - 1));
-        plainColumn_ = 0;
+        resizePlain(width, height);
         return;
     }
     const bool startShown = windowTop() == 0;
@@ -508,7 +322,7 @@ void LineEditor::resize(int width, int height)
         // Back to where the line starts, as the rows stood before, and the line drawn anew from
         // there, the prompt's row kept as the terminal kept it.
         if (shown_.row > 0) {
-            appendMove(echo_, shown_.row, 'A');
+            appendCursorUp(echo_, shown_.row);
         }
         echo_.push_back('\r');
     }
@@ -525,7 +339,7 @@ void LineEditor::resize(int width, int height)
     dirtyFrom_ = 0;
     if (startShown) {
         if (startColumn_ > 0) {
-            appendMove(echo_, static_cast<std::size_t>(startColumn_), 'C');
+            appendCursorForward(echo_, static_cast<std::size_t>(startColumn_));
         }
         echo_ += kEraseToEndOfScreen;
         shown_ = Cell{0, startColumn_};
@@ -538,6 +352,23 @@ void LineEditor::resize(int width, int height)
         showWindow(std::min(cursorRow, lastTop));
         dirtyFrom_ = kClean;
     }
+}
+
+// Back to the line's start: by the prompt's row written again where it is known (the terminal
+// may have moved what stood after it), else by backspaces. Then all of it is written again, and
+// the rest of the room blanked, over whatever the terminal kept of the row.
+void LineEditor::resizePlain(int width, int height)
+{
+    if (afterPrompt_) {
+        setSize(width, height);
+        echo_.push_back('\r');
+        echo_ += promptRow_;
+        wrapAfterPrompt();
+    } else {
+        plain_.backToStart(echo_);
+        setSize(width, height);
+    }
+    plain_.showsUnknown(width_ - startColumn_ - 1);
 }
 
 void LineEditor::redraw(int width, int height)
@@ -565,71 +396,16 @@ void LineEditor::showsNothing()
     shown_ = Cell{0, startColumn_};
     drawnEnd_ = shown_;
     lowest_ = 0;
-    plainShown_.clear();
-    plainWidths_.clear();
-    plainColumn_ = 0;
-}
-
-// --- The characters of the line ---------------------------------------------------------------
-
-std::size_t LineEditor::characterStartOf(std::size_t at) const
-{
-    std::size_t start = unitStartOf(line_, at);
-    while (start > 0 && unitAt(std::string_view(line_).substr(start)).zeroWidth) {
-        start = unitStartOf(line_, start - 1);
-    }
-    return start;
-}
-
-std::size_t LineEditor::characterBefore(std::size_t position) const
-{
-    return characterStartOf(position - 1);
-}
-
-// The first character start at or after at.
-std::size_t LineEditor::boundaryFrom(std::size_t at) const
-{
-    if (at == 0 || at >= line_.size()) {
-        return std::min(at, line_.size());
-    }
-    const std::size_t start = characterStartOf(at);
-    return start == at ? at : shownAt(start, width_).end;
-}
-
-// The character that starts at position, in a room of so many columns: a character wider than
-// that is shown as '?'.
-LineEditor::Shown LineEditor::shownAt(std::size_t position, int room) const
-{
-    const ShownCharacter character = characterAt(line_, position, room);
-    return Shown{character.end, character.width};
-}
-
-void LineEditor::appendShown(std::string& out, std::size_t position, std::size_t end, int room) const
-{
-    appendCharacter(out, line_, position, end, room);
-}
-
-void LineEditor::showAsEchoed(std::string_view line, const std::function<void(std::string_view)>& show)
-{
-    // In pieces, so that a long line is never held twice.
-    constexpr std::size_t kPiece = std::size_t{64} * 1024;
-    constexpr int kWide = 2;
-    std::string piece;
-    for (std::size_t at = 0; at < line.size();) {
-        const std::size_t end = characterAt(line, at, kWide).end;
-        appendCharacter(piece, line, at, end, kWide);
-        at = end;
-        if (piece.size() >= kPiece) {
-            show(piece);
-            piece.clear();
-        }
-    }
-    if (!piece.empty()) {
-        show(piece);
-    }
+    plain_.showsNothing();
 }
 
 // --- Where the characters stand on the screen -------------------------------------------------
+
+// The columns of the character that starts at position.
+int LineEditor::widthAt(std::size_t position) const
+{
+    return text::characterAt(line_, position, width_).width;
+}
 
 void LineEditor::layOut()
 {
@@ -638,20 +414,18 @@ void LineEditor::layOut()
     }
     rowStarts_.resize(staleRow_ + 1);
     std::size_t at = rowStarts_.back();
-    int column = rowStartColumn(staleRow_);
+    text::ColumnCounter columns(width_);
+    columns.place(rowStartColumn(staleRow_));
     while (at < line_.size()) {
-        const Shown character = shownAt(at, width_);
-        if (column + character.width > width_) {
-            rowStarts_.push_back(at);  // a wide character goes whole to the next row
-            column = 0;
-            continue;
+        const int width = widthAt(at);
+        if (columns.wraps(width)) {
+            rowStarts_.push_back(at);  // after a full row, or a wide character going whole to the next
         }
-        column += character.width;
-        at = character.end;
-        if (column == width_) {
-            rowStarts_.push_back(at);
-            column = 0;
-        }
+        columns.place(width);
+        at += text::characterAt(line_, at, width_).length;
+    }
+    if (columns.column() == width_) {
+        rowStarts_.push_back(at);  // the cursor stands at the start of the next row, not waiting to wrap
     }
     staleRow_ = kClean;
 }
@@ -677,9 +451,9 @@ LineEditor::Cell LineEditor::cellOf(std::size_t position) const
     const std::size_t row = rowOf(position);
     int column = rowStartColumn(row);
     for (std::size_t at = rowStarts_[row]; at < position;) {
-        const Shown character = shownAt(at, width_);
+        const text::ShownCharacter character = text::characterAt(line_, at, width_);
         column += character.width;
-        at = character.end;
+        at += character.length;
     }
     return Cell{row, column};
 }
@@ -691,9 +465,9 @@ LineEditor::Cell LineEditor::drawStart(std::size_t position) const
     if (position == 0) {
         return Cell{0, startColumn_};
     }
-    const std::size_t previous = characterBefore(position);
+    const std::size_t previous = text::characterBefore(line_, position);
     Cell cell = cellOf(previous);
-    cell.column += shownAt(previous, width_).width;
+    cell.column += widthAt(previous);
     if (cell.column >= width_) {
         ++cell.row;
         cell.column = 0;
@@ -723,7 +497,7 @@ void LineEditor::markDirty(std::size_t position)
 void LineEditor::render()
 {
     if (echoKind_ == Echo::plain) {
-        renderPlain();
+        plain_.show(line_, cursor_, startColumn_, width_, echo_);
         return;
     }
     layOut();
@@ -770,7 +544,7 @@ void LineEditor::moveTo(Cell cell)
     if (cell.row > lowest_) {
         // Rows the terminal has not reached: line feeds make them, scrolling the screen.
         if (from.row < lowest_) {
-            appendMove(echo_, lowest_ - from.row, 'B');
+            appendCursorDown(echo_, lowest_ - from.row);
         }
         for (std::size_t row = lowest_; row < cell.row; ++row) {
             echo_ += "\r\n";
@@ -779,16 +553,16 @@ void LineEditor::moveTo(Cell cell)
         from = Cell{cell.row, 0};
     }
     if (cell.row < from.row) {
-        appendMove(echo_, from.row - cell.row, 'A');
+        appendCursorUp(echo_, from.row - cell.row);
     } else if (cell.row > from.row) {
-        appendMove(echo_, cell.row - from.row, 'B');
+        appendCursorDown(echo_, cell.row - from.row);
     }
     if (cell.column == 0 && from.column != 0) {
         echo_.push_back('\r');
     } else if (cell.column > from.column) {
-        appendMove(echo_, static_cast<std::size_t>(cell.column - from.column), 'C');
+        appendCursorForward(echo_, static_cast<std::size_t>(cell.column - from.column));
     } else if (cell.column < from.column) {
-        appendMove(echo_, static_cast<std::size_t>(from.column - cell.column), 'D');
+        appendCursorBack(echo_, static_cast<std::size_t>(from.column - cell.column));
     }
     shown_ = cell;
 }
@@ -804,10 +578,10 @@ void LineEditor::drawFrom(std::size_t position, Cell cell, std::size_t bottom)
     for (;;) {
         const std::size_t end = rowEnd(row);
         while (at < end) {
-            const Shown character = shownAt(at, width_);
-            appendShown(echo_, at, character.end, width_);
+            const text::ShownCharacter character = text::characterAt(line_, at, width_);
+            text::appendShown(echo_, line_, at, character);
             column += character.width;
-            at = character.end;
+            at += character.length;
         }
         if (row == lastRow()) {
             break;
@@ -839,7 +613,7 @@ void LineEditor::drawFrom(std::size_t position, Cell cell, std::size_t bottom)
 void LineEditor::showWindow(std::size_t top)
 {
     if (height_ > 1) {
-        appendMove(echo_, static_cast<std::size_t>(height_ - 1), 'A');
+        appendCursorUp(echo_, static_cast<std::size_t>(height_ - 1));
     }
     echo_.push_back('\r');
     echo_ += kEraseToEndOfScreen;
@@ -855,134 +629,6 @@ void LineEditor::showWindow(std::size_t top)
     }
     drawnEnd_ = from;
     drawFrom(rowStarts_[top], from, lowest_);
-}
-
-// --- The plain echo: text, backspace and the line end only ------------------------------------
-
-void LineEditor::backPlain(int columns)
-{
-    echo_.append(static_cast<std::size_t>(std::max(columns, 0)), '\b');
-}
-
-void LineEditor::renderPlain()
-{
-    // The line is shown within the rest of its row, short of the last column so that the
-    // terminal never wraps: a part of it that holds the cursor, moved by half the room when the
-    // cursor goes past either end. With no room at all, nothing of it shows until it is finished.
-    const int room = std::max(0, width_ - startColumn_ - 1);
-    const auto columnsFrom = [this, room](std::size_t from, std::size_t to) {
-        int columns = 0;
-        for (std::size_t at = from; at < to && columns <= room;) {
-            const Shown character = shownAt(at, room);
-            columns += character.width;
-            at = character.end;
-        }
-        return columns;
-    };
-    const auto backFrom = [this, room](std::size_t position, int columns) {
-        while (position > 0) {
-            const std::size_t previous = characterBefore(position);
-            columns -= shownAt(previous, room).width;
-            if (columns < 0) {
-                break;
-            }
-            position = previous;
-        }
-        return position;
-    };
-    plainFrom_ = boundaryFrom(std::min(plainFrom_, line_.size()));
-    if (cursor_ < plainFrom_ || columnsFrom(plainFrom_, cursor_) > room) {
-        plainFrom_ = backFrom(cursor_, room / 2);
-    }
-    std::vector<std::string> shown;
-    std::vector<int> widths;
-    int total = 0;
-    int cursorColumn = 0;
-    for (std::size_t at = plainFrom_; at < line_.size();) {
-        const Shown character = shownAt(at, room);
-        if (total + character.width > room) {
-            break;
-        }
-        if (at < cursor_) {
-            cursorColumn += character.width;
-        }
-        shown.emplace_back();
-        appendShown(shown.back(), at, character.end, room);
-        widths.push_back(character.width);
-        total += character.width;
-        at = character.end;
-    }
-    // From the first character that differs from what stands on the screen.
-    std::size_t same = 0;
-    int sameColumns = 0;
-    while (same < shown.size() && same < plainShown_.size() && shown[same] == plainShown_[same] &&
-           widths[same] == plainWidths_[same]) {
-        sameColumns += widths[same];
-        ++same;
-    }
-    int column = plainColumn_;
-    if (column > sameColumns) {
-        backPlain(column - sameColumns);
-    } else {
-        // Forward over what already stands there, written again.
-        int passed = 0;
-        for (std::size_t i = 0; i < same; passed += widths[i], ++i) {
-            if (passed >= column) {
-                echo_ += shown[i];
-            }
-        }
-    }
-    column = sameColumns;
-    for (std::size_t i = same; i < shown.size(); ++i) {
-        echo_ += shown[i];
-        column += widths[i];
-    }
-    int oldTotal = 0;
-    for (const int width : plainWidths_) {
-        oldTotal += width;
-    }
-    if (oldTotal > column) {
-        echo_.append(static_cast<std::size_t>(oldTotal - column), ' ');
-        column = oldTotal;
-    }
-    backPlain(column - cursorColumn);
-    plainShown_ = std::move(shown);
-    plainWidths_ = std::move(widths);
-    plainColumn_ = cursorColumn;
-}
-
-void LineEditor::finishPlain()
-{
-    renderPlain();
-    // The row already shows the line whole only if it shows every character as the whole line
-    // does: one too wide for the row's room stands there as '?', one column.
-    bool allShown = plainFrom_ == 0;
-    std::size_t characters = 0;
-    for (std::size_t at = 0; allShown && at < line_.size(); ++characters) {
-        const Shown character = shownAt(at, width_);
-        allShown = characters < plainWidths_.size() && plainWidths_[characters] == character.width;
-        at = character.end;
-    }
-    allShown = allShown && characters == plainWidths_.size();
-    if (!allShown) {
-        // Written whole from its start, as a line of text is: the terminal wraps it, a wide
-        // character that does not fit after a blank in the last column.
-        backPlain(plainColumn_);
-        int column = startColumn_;
-        for (std::size_t at = 0; at < line_.size();) {
-            const Shown character = shownAt(at, width_);
-            if (column + character.width > width_) {
-                echo_.append(static_cast<std::size_t>(width_ - column), ' ');
-                column = 0;
-            }
-            appendShown(echo_, at, character.end, width_);
-            column = (column + character.width) % width_;
-            at = character.end;
-        }
-    }
-    if (!line_.empty() || !startsWrapped_) {
-        echo_.push_back('\n');
-    }
 }
 
 }  // namespace kestro::io

@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "console/line_history.h"
+#include "console/plain_echo.h"
 
 namespace kestro::io {
 
@@ -25,10 +25,10 @@ namespace kestro::io {
 // among them) and other keys sent as escape sequences do nothing.
 //
 // The line is kept as the bytes typed. It is shown, moved over and erased by characters as
-// they stand on the screen: a character with the zero-width ones after it (combining marks),
-// each as wide as text::displayWidth says (0, 1 or 2 columns). A byte that is not part of valid
-// UTF-8, a control character and a zero-width one with nothing before it stay in the line as
-// typed and are shown as '?', one column. A line longer than the terminal is wide wraps, a wide
+// they stand on the screen (text::ShownCharacter in shown_text.h): a character with the
+// zero-width ones after it (combining marks), each as wide as text::displayWidth says. A byte
+// that is not part of valid UTF-8, a control character and a zero-width one with nothing before
+// it stay in the line as typed and are shown as '?', one column. A line longer than the terminal is wide wraps, a wide
 // character that does not fit at the end of a row going whole to the next, as terminals do;
 // the cursor never stands inside a character.
 //
@@ -38,9 +38,8 @@ namespace kestro::io {
 // taken, from the first character that changed, so typing or pasting at the end of a line
 // writes each character once. A line taller than the screen is shown in part: the rows around
 // the cursor, drawn again as the cursor moves up past the top of the screen or down past its
-// bottom. With the plain echo (a terminal that takes no escape sequences) the line is shown
-// within the rest of its first row, scrolled sideways to keep the cursor in view, using only
-// text, backspace and the line end; once finished it is written whole.
+// bottom. With the plain echo (a terminal that takes no escape sequences, plain_echo.h) the line
+// is shown within the rest of its first row, scrolled sideways to keep the cursor in view.
 //
 // A line read with it (a TypedReader runs one): begin() or beginAfter(); feed
 // the bytes typed ahead, then each byte as it comes, waiting at most KeyDecoder::kSequenceGapMs
@@ -49,12 +48,6 @@ namespace kestro::io {
 // On a resize call resize(), after a repaint redraw(), and write takeEcho() again.
 class LineEditor {
 public:
-    // How many earlier lines Up/Down can recall, at most, and in how many bytes: a longer line
-    // is not kept, and the oldest go once all of them together would be more.
-    static constexpr std::size_t kHistoryLimit = 50;
-    static constexpr std::size_t kHistoryLineLimit = std::size_t{64} * 1024;
-    static constexpr std::size_t kHistoryByteLimit = std::size_t{1024} * 1024;
-
     enum class State { editing, finished, endOfInput };
     // What the echo may use: a terminal's cursor moves and erases, or plain text only.
     enum class Echo { terminal, plain };
@@ -80,17 +73,12 @@ public:
     bool awaitingMore() const { return keys_.awaitingMore(); }
 
     State state() const { return state_; }
-    // Once finished: the line as typed with its line end; it joins the history (unless it is
-    // empty, too long, or the same as the newest line there). Taken once: the editor is then
-    // idle until the next begin(), and a second call gives an empty string. Enter has echoed the
-    // cursor's move to the line's end and a line end (none when the line ends in the last
-    // column: the cursor already stands at the start of the next row).
+    // Once finished: the line as typed with its line end; it joins the history (see
+    // LineHistory). Taken once: the editor is then idle until the next begin(), and a second
+    // call gives an empty string. Enter has echoed the cursor's move to the line's end and a
+    // line end (none when the line ends in the last column: the cursor already stands at the
+    // start of the next row). The echo showed it as text::showAsEchoed shows it.
     std::string takeLine();
-    // Once finished, until takeLine(): the line as its echo shows it, without the line end.
-    std::string shownLine() const;
-    // How the echo shows the bytes of a line (a taken one, say), handed to show a piece at a
-    // time, so that a long line is never held twice.
-    static void showAsEchoed(std::string_view line, const std::function<void(std::string_view)>& show);
 
     // The bytes to write to the terminal to show what happened since the last call.
     std::string takeEcho();
@@ -110,11 +98,6 @@ private:
         std::size_t row = 0;
         int column = 0;
     };
-    // A character as shown: where it ends in the line and how many columns it takes.
-    struct Shown {
-        std::size_t end;
-        int width;
-    };
     static constexpr std::size_t kClean = SIZE_MAX;
 
     void start(int width, int height);
@@ -122,6 +105,7 @@ private:
     void showsNothing();
     void placePrompt();
     void wrapAfterPrompt();
+    void resizePlain(int width, int height);
 
     void pressWaitingKeys();
     void press(const KeyPress& key);
@@ -129,18 +113,11 @@ private:
     void pressControl(int code);
     void insert(const std::string& text);
     void erase(std::size_t from, std::size_t to);
-    void recall(std::size_t position);
+    void showRecalled();
     void finishLine();
-    void keep(const std::string& line);
-
-    // The characters of the line, by byte positions.
-    std::size_t characterStartOf(std::size_t at) const;
-    std::size_t characterBefore(std::size_t position) const;
-    std::size_t boundaryFrom(std::size_t at) const;
-    Shown shownAt(std::size_t position, int room) const;
-    void appendShown(std::string& out, std::size_t position, std::size_t end, int room) const;
 
     // Where the characters stand on the screen.
+    int widthAt(std::size_t position) const;
     void layOut();
     std::size_t rowOf(std::size_t position) const;
     std::size_t rowEnd(std::size_t row) const;
@@ -156,19 +133,15 @@ private:
     void drawFrom(std::size_t position, Cell cell, std::size_t bottom);
     void showWindow(std::size_t top);
 
-    void renderPlain();
-    void backPlain(int columns);
-    void finishPlain();
-
     Echo echoKind_;
     KeyDecoder keys_;
     std::string line_;
     std::size_t cursor_ = 0;  // bytes before the cursor, always at a character's start
     int width_ = 80;
     int height_ = 24;
-    int startColumn_ = 0;
-    int givenStartColumn_ = 0;
-    int placedColumn_ = 0;  // the start column as begin or redraw placed it
+    int startColumn_ = 0;       // where the line's first row starts now
+    int givenStartColumn_ = 0;  // as begin() was given it, for a line begun without a prompt
+    int placedColumn_ = 0;      // as begin or redraw placed it, which a resize keeps
     bool afterPrompt_ = false;
     std::string prompt_;     // as given to beginAfter
     std::string promptRow_;  // what draws the prompt's last row again
@@ -183,16 +156,8 @@ private:
     Cell drawnEnd_;                          // how far the screen shows anything of the line
     bool shownAgain_ = false;                // the line is drawn anew, not just typed
 
-    // The plain echo: the part of the line shown, from this position, and how it is shown.
-    std::size_t plainFrom_ = 0;
-    std::vector<std::string> plainShown_;  // one entry per character
-    std::vector<int> plainWidths_;
-    int plainColumn_ = 0;  // of the terminal's cursor, from the line's start
-
-    std::deque<std::string> history_;
-    std::size_t historyBytes_ = 0;
-    std::size_t historyPosition_ = 0;
-    std::string unfinished_;  // the line being typed while Up/Down show earlier ones
+    PlainEcho plain_;
+    LineHistory history_;
     std::string echo_;
     State state_ = State::editing;
     bool lineTaken_ = false;

@@ -6,33 +6,6 @@
 
 namespace kestro::io {
 
-namespace {
-
-constexpr char kEscapeByte = '\x1b';
-constexpr int kTabStop = 8;
-
-}  // namespace
-
-void ScreenRecord::Cursor::advance(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    if (escape == Escape::started) {
-        escape = c == '[' ? Escape::sequence : Escape::none;
-    } else if (escape == Escape::sequence) {
-        escape = byte >= 0x40 && byte <= 0x7e ? Escape::none : Escape::sequence;
-    } else if (c == kEscapeByte) {
-        escape = Escape::started;
-    } else if (c == '\n' || c == '\r') {
-        column = 0;
-    } else if (c == '\b') {
-        column = std::max(0, column - 1);
-    } else if (c == '\t') {
-        column = (column / kTabStop + 1) * kTabStop;
-    } else if (byte >= 0x20 && byte != 0x7f && !text::isContinuation(byte)) {
-        ++column;
-    }
-}
-
 void ScreenRecord::clear()
 {
     if (!colours_.empty()) {
@@ -40,8 +13,8 @@ void ScreenRecord::clear()
     }
     colours_.clear();
     text_.clear();
-    start_ = Cursor{};
-    end_ = Cursor{};
+    start_ = text::ColumnCounter(start_.width());
+    end_ = start_;
 }
 
 void ScreenRecord::setColour(std::string_view sequence)
@@ -62,7 +35,7 @@ void ScreenRecord::write(std::string_view text)
             continue;
         }
         text_.push_back(c);
-        end_.advance(c);
+        end_.write(static_cast<unsigned char>(c));
     }
     if (text_.size() > 2 * kLimit) {
         dropOldest();
@@ -71,7 +44,14 @@ void ScreenRecord::write(std::string_view text)
 
 void ScreenRecord::setWidth(int columns)
 {
-    width_ = std::max(columns, 1);
+    if (columns == start_.width()) {
+        return;
+    }
+    start_ = text::ColumnCounter(columns);
+    end_ = start_;
+    for (const char c : text_) {
+        end_.write(static_cast<unsigned char>(c));
+    }
 }
 
 void ScreenRecord::dropOldest()
@@ -83,15 +63,16 @@ void ScreenRecord::dropOldest()
     const std::size_t newest = text_.size() - kLimit;
     struct Candidate {
         std::size_t at = std::string::npos;
-        Cursor cursor;
+        text::ColumnCounter cursor;
     } lineStart, rowStart, characterStart;
-    Cursor cursor = start_;
+    text::ColumnCounter cursor = start_;
+    const std::string_view text = text_;
     for (std::size_t at = 0;; ++at) {
-        if (at >= oldest && !text::isContinuation(static_cast<unsigned char>(text_[at]))) {
+        if (at >= oldest && cursor.betweenCharacters() && !text::isContinuation(static_cast<unsigned char>(text[at]))) {
             characterStart = {at, cursor};
-            if (cursor.escape == Escape::none && cursor.column % width_ == 0) {
+            if (cursor.startsRow(text::columnsWritten(text.substr(at), cursor.width()))) {
                 rowStart = {at, cursor};
-                if (text_[at - 1] == '\n' && cursor.column == 0) {
+                if (text[at - 1] == '\n' && cursor.column() == 0) {
                     lineStart = {at, cursor};
                 }
             }
@@ -99,7 +80,7 @@ void ScreenRecord::dropOldest()
         if (at == newest) {
             break;
         }
-        cursor.advance(text_[at]);
+        cursor.write(static_cast<unsigned char>(text[at]));
     }
     Candidate kept = lineStart.at != std::string::npos  ? lineStart
                      : rowStart.at != std::string::npos ? rowStart

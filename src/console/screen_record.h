@@ -6,14 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "console/shown_text.h"
+
 namespace kestro::io {
 
 // What the program has shown on its screen since the last clear, kept so that the screen can be
-// painted again as it was (after a stop and continue), and the column the cursor stands in. It
-// does no I/O: the terminal backend tells it what it writes. Of a long text only the newest
+// painted again as it was (after a stop and continue). It does no I/O: the terminal backend tells it what it writes. Of a long text only the newest
 // kLimit to 2 * kLimit bytes are kept, with the colour in force where they start: from a line's
 // start where one is near, else from the start of a row of the line they cut into, so that the
-// repaint puts each character in the row and column it had; a bell is no text.
+// repaint puts each character in the row and column it had, the rows counted as the terminal
+// lays them out (text::ColumnCounter); a bell is no text.
 class ScreenRecord {
 public:
     static constexpr std::size_t kLimit = std::size_t{64} * 1024;
@@ -24,7 +26,8 @@ public:
     void setColour(std::string_view sequence);
     // Text as written, with its line ends.
     void write(std::string_view text);
-    // The terminal is this many columns wide (80 until told), which sets where its rows start.
+    // The terminal is this many columns wide (80 until told), which sets where its rows start:
+    // from the kept text's start, as the repaint lays it out.
     void setWidth(int columns);
 
     // The bytes that paint the kept text again on a cleared screen, in its colours; the cursor
@@ -33,19 +36,10 @@ public:
     // Of those, the ones since the last line end, with the colour in force where they start:
     // what the cursor's row holds before it (a prompt).
     std::string currentLine() const;
-    // The column of the cursor, from 0, counting characters since the last line end or clear;
-    // escape sequences take no room. Not wrapped at the terminal's width.
-    int column() const { return end_.column; }
+    // The column the cursor stands in, in its row (0: at a row's start).
+    int column() const { return end_.column(); }
 
 private:
-    enum class Escape { none, started, sequence };
-    // Where the cursor stands after some text, as far as the record follows it.
-    struct Cursor {
-        int column = 0;
-        Escape escape = Escape::none;
-        void advance(char c);
-    };
-
     void dropOldest();
     std::string paintFrom(std::size_t from) const;
 
@@ -53,9 +47,8 @@ private:
     // Where the colour changes in text_, and to what.
     std::vector<std::pair<std::size_t, std::string>> colours_;
     std::string startColour_;  // in force where text_ starts
-    Cursor start_;             // where text_ starts, in the line it starts in
-    Cursor end_;               // after all of text_
-    int width_ = 80;
+    text::ColumnCounter start_;  // where text_ starts, in the row it starts in
+    text::ColumnCounter end_;    // after all of text_
 };
 
 }  // namespace kestro::io

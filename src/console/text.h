@@ -81,10 +81,16 @@ constexpr bool isC1Control(char32_t codePoint)
     return codePoint >= 0x80 && codePoint <= 0x9F;
 }
 
+// The C0 controls and DEL, as bytes: what a terminal acts on rather than shows, in any encoding.
+constexpr bool isControlByte(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
+
 // The C0 controls, DEL and the C1 controls: nothing a terminal shows.
 constexpr bool isControl(char32_t codePoint)
 {
-    return codePoint < 0x20 || codePoint == 0x7F || isC1Control(codePoint);
+    return (codePoint < 0x80 && isControlByte(static_cast<unsigned char>(codePoint))) || isC1Control(codePoint);
 }
 
 constexpr bool isDigit(unsigned char byte)

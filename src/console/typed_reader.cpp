@@ -1,6 +1,7 @@
 #include "console/typed_reader.h"
 
 #include "console/backend.h"
+#include "console/shown_text.h"
 
 namespace kestro::io {
 
@@ -81,7 +82,7 @@ bool TypedReader::edit()
 
 void TypedReader::showLine(const std::function<void(std::string_view)>& show) const
 {
-    LineEditor::showAsEchoed(std::string_view(line_).substr(0, line_.empty() ? 0 : line_.size() - 1), show);
+    text::showAsEchoed(std::string_view(line_).substr(0, line_.empty() ? 0 : line_.size() - 1), show);
 }
 
 int TypedReader::takeLineByte()
