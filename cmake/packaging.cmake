@@ -51,8 +51,9 @@ endfunction()
 
 if(WIN32)
   # The zip for Windows users: kestro.exe beside its README, LICENSE and manual, all three as
-  # Windows text files, the manual formatted from the man page.
-  set(kestro_texts README.md README.txt LICENSE LICENSE.txt)
+  # Windows text files, the README the one written for Windows, the manual formatted from the
+  # man page.
+  set(kestro_texts doc/README.windows.txt README.txt LICENSE LICENSE.txt)
   find_program(KESTRO_GROFF groff)
   if(KESTRO_GROFF)
     list(APPEND kestro_texts doc/kestro.6 kestro-manual.txt)

@@ -1,13 +1,15 @@
 // Plays the Windows build as a player at a terminal meets it: under wine on a pseudo-terminal of
-// its own, wine's console between the two, with the console probe (src/platform/windows/console_probe/)
-// around kestro.exe. Two sessions, each in a fresh folder:
+// its own, wine's console between the two, with the console probe (src/platform/windows/wine_session/)
+// around kestro.exe. Sessions, each in a fresh folder:
 //   - an English easy game won by halving, with a nick of Polish letters and a CJK character
 //     typed at the console; the board shows it, score.txt holds it in UTF-8 with CR LF; the exit;
-//   - Ctrl-C typed during a guess.
+//   - Ctrl-C typed during a guess;
+//   - a fault of the program's own (an uncaught exception, an abort, a crash), in ABNORMAL_END,
+//     a program on the game's console backend that ends so.
 // After each, the probe must find the console as it was before kestro.exe started: the user's
 // screen buffer shown, its text and colours, its cursor and the input's mode.
 //
-//   kestro_windows_session WINE PROBE KESTRO      (the last two: Windows programs, by their paths)
+//   kestro_windows_session WINE PROBE KESTRO ABNORMAL_END     (the last three: Windows programs)
 
 #include <chrono>
 #include <cstdio>
@@ -39,7 +41,8 @@ std::string asIs(std::string_view text)
 const Connection kWineConsole{"WineConsole", true, "\r", atOnce, asIs};
 
 const std::string kMenuTop = "SELECT | WYBIERZ";
-const std::string kAsItWas = "; the console is as it was";
+const std::string kAsItWas = "kestro_console_probe: the console is as it was";
+const std::string kWrittenAfter = ", with text written after";
 
 // A Windows program's path as wine takes it: on its drive Z:, the whole file system.
 std::string windowsPath(const std::string& path)
@@ -70,12 +73,14 @@ public:
         return end.has_value();
     }
 
-    // The probe's last word, once kestro.exe and the probe have ended.
-    bool endsWithTheConsoleAsItWas()
+    // The probe's last word, once the program and the probe have ended: the console as it was,
+    // and with nothing written after the user's text unless a message is expected there.
+    bool endsWithTheConsoleAsItWas(bool messageAfter = false)
     {
         game_.waitForExit(30s);
-        const std::size_t report = game_.output().find("kestro_console_probe: ", from_);
-        return report != std::string::npos && game_.output().find(kAsItWas, report) != std::string::npos;
+        const std::string& output = game_.output();
+        const std::size_t report = output.find(kAsItWas, from_);
+        return report != std::string::npos && (messageAfter || output.find(kWrittenAfter, report) == std::string::npos);
     }
 
     int failed(const std::string& what) const
@@ -165,16 +170,41 @@ int pressCtrlCDuringAGuess(const std::vector<std::string>& command)
     return 0;
 }
 
+// A fault of the program's own, in the program that ends so on the game's backend: what the
+// runtime or wine says of it comes after the user's text, on the user's screen.
+int endByAFault(const std::vector<std::string>& probe, const std::string& abnormalEnd)
+{
+    // Wine's debugger, which a crash starts, would write its report over the user's lines.
+    const char* overrides = std::getenv("WINEDLLOVERRIDES");
+    const std::string before = overrides != nullptr ? overrides : "";
+    setenv("WINEDLLOVERRIDES", (before + (before.empty() ? "" : ";") + "winedbg.exe=d").c_str(), 1);
+    for (const char* how : {"throw", "abort", "crash"}) {
+        std::vector<std::string> command = probe;
+        command.push_back(abnormalEnd + " " + how);
+        Session session(command, how);
+        if (!session.endsWithTheConsoleAsItWas(true)) {
+            return session.failed("the console was not given back as it was");
+        }
+    }
+    std::printf("an uncaught exception, an abort and a crash: the console given back\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s WINE PROBE KESTRO\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s WINE PROBE KESTRO ABNORMAL_END\n", argv[0]);
         return 2;
     }
     // The terminal reads and sends UTF-8, as a player's does; wine's console takes it so by the locale.
     setenv("LC_ALL", "C.UTF-8", 1);
-    const std::vector<std::string> command{argv[1], windowsPath(argv[2]), windowsPath(argv[3])};
-    return playAGameWithAUnicodeNick(command) != 0 || pressCtrlCDuringAGuess(command) != 0 ? 1 : 0;
+    const std::vector<std::string> probe{argv[1], windowsPath(argv[2])};
+    std::vector<std::string> game = probe;
+    game.push_back(windowsPath(argv[3]));
+    return playAGameWithAUnicodeNick(game) != 0 || pressCtrlCDuringAGuess(game) != 0 ||
+                   endByAFault(probe, windowsPath(argv[4])) != 0
+               ? 1
+               : 0;
 }

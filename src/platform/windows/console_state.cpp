@@ -101,6 +101,8 @@ void* takeOver(void* input, void* output)
         saved.userAttributes = user.wAttributes;
         if (saved.userScreen != INVALID_HANDLE_VALUE) {
             saved.gameScreen = newGameScreen(user);
+        } else {
+            saved.userScreen = output;  // the game writes there: its colours are undone at the end
         }
         if (saved.gameScreen != INVALID_HANDLE_VALUE && SetConsoleActiveScreenBuffer(saved.gameScreen) == 0) {
             CloseHandle(saved.gameScreen);

@@ -1,6 +1,6 @@
 // Runs a program in this console as a user would, and says whether it left the console as it
 // found it: the buffer shown, its text and colours cell by cell, its cursor and size, and the
-// modes of the input and of that buffer. Before the program starts, this writes a few lines in
+// modes of the input and of that buffer; and whether anything was written after the user's text. Before the program starts, this writes a few lines in
 // colours of its own, as a user's earlier work. The wine pty session of the shipping checks runs
 // kestro.exe in it.
 //
@@ -47,31 +47,43 @@ ConsoleState stateOf(HANDLE input, HANDLE screen)
     return state;
 }
 
-// What differs between two states, or nothing.
-std::string differences(const ConsoleState& before, const ConsoleState& after)
-{
+// What differs between two states, or nothing. The text before the cursor's row is the user's;
+// what stands from there on (a message the program left as it ended) is only noted.
+struct Differences {
     std::string what;
-    const auto differ = [&what](bool differs, const char* name) {
+    bool writtenAfter = false;
+};
+
+Differences differences(const ConsoleState& before, const ConsoleState& after)
+{
+    Differences found;
+    const auto differ = [&found](bool differs, const char* name) {
         if (differs) {
-            what += what.empty() ? name : std::string(", ") + name;
+            found.what += found.what.empty() ? name : std::string(", ") + name;
         }
     };
     differ(before.screen.wAttributes != after.screen.wAttributes, "colours");
-    differ(before.screen.dwCursorPosition.X != after.screen.dwCursorPosition.X ||
-               before.screen.dwCursorPosition.Y != after.screen.dwCursorPosition.Y,
-           "cursor position");
     differ(before.screen.dwSize.X != after.screen.dwSize.X || before.screen.dwSize.Y != after.screen.dwSize.Y,
            "buffer size");
     differ(before.cursor.bVisible != after.cursor.bVisible || before.cursor.dwSize != after.cursor.dwSize, "cursor");
     differ(before.inputMode != after.inputMode, "input mode");
     differ(before.outputMode != after.outputMode, "output mode");
-    bool sameCells = before.cells.size() == after.cells.size();
-    for (std::size_t i = 0; sameCells && i < before.cells.size(); ++i) {
-        sameCells = before.cells[i].Char.UnicodeChar == after.cells[i].Char.UnicodeChar &&
-                    before.cells[i].Attributes == after.cells[i].Attributes;
+    const auto sameCell = [](const CHAR_INFO& a, const CHAR_INFO& b) {
+        return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
+    };
+    const std::size_t usersCells = static_cast<std::size_t>(before.screen.dwCursorPosition.Y) *
+                                   static_cast<std::size_t>(before.screen.dwSize.X);
+    bool sameText = before.cells.size() == after.cells.size();
+    for (std::size_t i = 0; sameText && i < usersCells; ++i) {
+        sameText = sameCell(before.cells[i], after.cells[i]);
     }
-    differ(!sameCells, "text");
-    return what;
+    differ(!sameText, "text");
+    found.writtenAfter = before.screen.dwCursorPosition.X != after.screen.dwCursorPosition.X ||
+                         before.screen.dwCursorPosition.Y != after.screen.dwCursorPosition.Y;
+    for (std::size_t i = usersCells; sameText && !found.writtenAfter && i < before.cells.size(); ++i) {
+        found.writtenAfter = !sameCell(before.cells[i], after.cells[i]);
+    }
+    return found;
 }
 
 // Ctrl-C is for the program: this one waits for it to end and reports. (A handler,
@@ -113,11 +125,14 @@ int main(int argc, char** argv)
     GetExitCodeProcess(program.hProcess, &status);
 
     const HANDLE shown = shownBuffer();
-    const std::string changed = differences(before, stateOf(input, shown));
-    const std::string report = "kestro_console_probe: the program ended with status " + std::to_string(status) +
-                               (changed.empty() ? "; the console is as it was\r\n"
-                                                : "; the console is not as it was: " + changed + "\r\n");
+    const Differences changed = differences(before, stateOf(input, shown));
+    // The verdict first, so that it stands whole on the first row of a console 80 columns wide.
+    const std::string report =
+        std::string("kestro_console_probe: ") +
+        (changed.what.empty() ? "the console is as it was" : "the console is not as it was: " + changed.what) +
+        (changed.writtenAfter ? ", with text written after the user's" : "") + "; the program ended with status " +
+        std::to_string(status) + "\r\n";
     DWORD written = 0;
     WriteConsoleA(shown, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
-    return changed.empty() ? 0 : 1;
+    return changed.what.empty() ? 0 : 1;
 }
