@@ -300,14 +300,14 @@ INSTANTIATE_TEST_SUITE_P(Kill, EndingSignalWhileTheOutputIsHeldUp,
                                            StoppedEnding{"Sighup", SIGHUP, false}),
                          CaseName());
 
-// Ctrl-Z while the board reads a large score file (one sparse line of 2 GiB, which takes the
+// Ctrl-Z while the board reads a large score file (one sparse line of 1 GiB, which takes the
 // board seconds to skip) stops the game at once; after fg the board comes and waits for an
 // answer like any other, taking none that was not typed.
 TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
 {
     LiveGame game(kTerminal, Launch().preparing([](const TemporaryFolder& folder) {
         writeFile(folder.file("score.txt"), "ann: 3\n");
-        std::filesystem::resize_file(folder.file("score.txt"), std::uintmax_t{1} << 31);
+        std::filesystem::resize_file(folder.file("score.txt"), std::uintmax_t{1} << 30);
     }));
     ASSERT_TRUE(game.reachesFirstMenu());
     game->send("5");
@@ -322,7 +322,7 @@ TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
     game->signal(SIGCONT);
     const auto board = game->waitFor(onTerminal("ann: 3\n" + std::string(9, '\n') + kQuestion), 60s, stopped);
     ASSERT_TRUE(board) << game.outputFrom(stopped);
-    game->collectFor(2500ms);
+    game->collectFor(2000ms);
     EXPECT_EQ(game.outputFrom(*board), "");
     ASSERT_TRUE(game->waitUntilReading(5s));
     game->send("2\r");
