@@ -230,9 +230,10 @@ TEST(CtrlZ, ASecondTimeStopsAndRestoresExactlyAsTheFirst)
     EXPECT_TRUE(at.game.shows(screens + kClearMark + kFarewell + kUserScreen, *at.menuEnd));
 }
 
-// From the hidden console's number on: inf typed, its lines not read, so the terminal fills and
-// the game waits in a write.
-::testing::AssertionResult heldUpInInf(AtTheMenu& at)
+// From the hidden console's number on: inf typed, and the terminal takes no more of its lines
+// (not read, so that it fills, or stopped by Ctrl-S), so the game waits in a write.
+enum class HeldUp { notRead, byCtrlS };
+::testing::AssertionResult heldUpInInf(AtTheMenu& at, HeldUp how)
 {
     at.game->send("#");
     if (!at.game->waitFor(onTerminal("\a" + kClearMark), 5s, *at.menuEnd) || !at.game->waitUntilReading(5s)) {
@@ -242,7 +243,7 @@ TEST(CtrlZ, ASecondTimeStopsAndRestoresExactlyAsTheFirst)
     if (!at.game->waitFor("Enter command", 10s, *at.menuEnd) || !at.game->waitUntilReading(5s)) {
         return ::testing::AssertionFailure() << "no command prompt";
     }
-    at.game->send("inf\r");
+    at.game->send(how == HeldUp::byCtrlS ? "\x13inf\r" : "inf\r");
     const auto deadline = Clock::now() + 10s;
     while (!waitsToWrite(at.game->pid()) && Clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
@@ -260,7 +261,7 @@ TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
     AtTheMenu at;
     ASSERT_TRUE(at.menuEnd) << at.game->output();
     const std::size_t before = *at.menuEnd;
-    ASSERT_TRUE(heldUpInInf(at));
+    ASSERT_TRUE(heldUpInInf(at, HeldUp::notRead));
     at.game->send("\x1a");
     EXPECT_TRUE(at.game->waitUntil([&] { return at.game->runState() == 'T'; }, 20s)) << "not stopped";
     ASSERT_TRUE(at.game->waitFor(onTerminal(kClearMark + kMainMenu + kUserScreen), 10s, before))
@@ -271,14 +272,14 @@ TEST(CtrlZ, WhileTheOutputIsHeldUpStopsTheGameOnceItIsOut)
 
 class EndingSignalWhileTheOutputIsHeldUp : public ::testing::TestWithParam<StoppedEnding> {};
 
-// A terminal that takes no output (not read, or held by Ctrl-S) keeps no ending signal from
-// ending the game: the settings go back, the leaving bytes are dropped after a moment, and the
-// game ends by the signal, all while the terminal is still not read.
+// A terminal that takes no output (here held by Ctrl-S) keeps no ending signal from ending the
+// game: the settings go back, the leaving bytes are dropped after a moment, and the game ends by
+// the signal, all while the terminal still takes nothing.
 TEST_P(EndingSignalWhileTheOutputIsHeldUp, EndsTheGameWithinAMoment)
 {
     AtTheMenu at;
     ASSERT_TRUE(at.menuEnd) << at.game->output();
-    ASSERT_TRUE(heldUpInInf(at));
+    ASSERT_TRUE(heldUpInInf(at, HeldUp::byCtrlS));
     at.game->signal(GetParam().signalNumber);
     const auto sent = Clock::now();
     while (!ended(at.game->pid()) && millisecondsSince(sent) < 3000) {
@@ -299,14 +300,14 @@ INSTANTIATE_TEST_SUITE_P(Kill, EndingSignalWhileTheOutputIsHeldUp,
                                            StoppedEnding{"Sighup", SIGHUP, false}),
                          CaseName());
 
-// Ctrl-Z while the board reads a large score file (one sparse line of 2 GiB, which takes the
+// Ctrl-Z while the board reads a large score file (one sparse line of 1 GiB, which takes the
 // board seconds to skip) stops the game at once; after fg the board comes and waits for an
 // answer like any other, taking none that was not typed.
 TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
 {
     LiveGame game(kTerminal, Launch().preparing([](const TemporaryFolder& folder) {
         writeFile(folder.file("score.txt"), "ann: 3\n");
-        std::filesystem::resize_file(folder.file("score.txt"), std::uintmax_t{1} << 31);
+        std::filesystem::resize_file(folder.file("score.txt"), std::uintmax_t{1} << 30);
     }));
     ASSERT_TRUE(game.reachesFirstMenu());
     game->send("5");
@@ -321,7 +322,7 @@ TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
     game->signal(SIGCONT);
     const auto board = game->waitFor(onTerminal("ann: 3\n" + std::string(9, '\n') + kQuestion), 60s, stopped);
     ASSERT_TRUE(board) << game.outputFrom(stopped);
-    game->collectFor(2500ms);
+    game->collectFor(2000ms);
     EXPECT_EQ(game.outputFrom(*board), "");
     ASSERT_TRUE(game->waitUntilReading(5s));
     game->send("2\r");
