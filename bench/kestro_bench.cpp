@@ -112,7 +112,8 @@ double timeUntil(PtyProcess& process, const std::string& bytes, const std::strin
 
 // A game in its own folder, past the splash and waiting at the main menu.
 struct Game {
-    explicit Game(const std::string& folder) : process(kGame, folder)
+    explicit Game(const std::string& folder, const std::vector<std::string>& command = {kGame})
+        : process(command, folder)
     {
         atMenu = expect(process, kMainMenuEnd, 0);
         expectReading(process);
@@ -601,6 +602,38 @@ void scoreBoard(const std::string&)
                  sparse.path(), small.path());
 }
 
+// A paste of 4 MB as one guess, from the paste to the game's answer, in a UTF-8 locale: combining
+// marks (past the thirty a character carries), wide characters, and a mix with controls.
+void pasteOfFourMegabytes(const std::string& folder)
+{
+    constexpr std::size_t kSize = std::size_t{4} << 20;
+    const auto repeated = [](const std::string& piece) {
+        std::string text;
+        while (text.size() + piece.size() <= kSize) {
+            text += piece;
+        }
+        return text;
+    };
+    const struct {
+        const char* figure;
+        std::string pasted;
+    } kPastes[] = {
+        {"a 4 MB paste of marks to the answer, ms", "a" + repeated("\u0301")},
+        {"a 4 MB paste of CJK to the answer, ms", repeated("\u674e")},
+        {"a 4 MB paste of a mix with controls, ms", repeated("\u674e\u0301\tx\u202e")},
+    };
+    for (const auto& paste : kPastes) {
+        Game game(folder, {"env", "LC_ALL=C.UTF-8", kGame});
+        const std::size_t at = startEnglishEasy(game);
+        expectReading(game.process);
+        const auto start = Clock::now();
+        game.process.send(paste.pasted + "\r");
+        expect(game.process, "(It's your 2 attempt)\r\n", at, 120s);
+        printRow(paste.figure, format("%.0f", millisecondsSince(start)), "", "", "< 5000 ms");
+        std::fflush(stdout);
+    }
+}
+
 struct Section {
     const char* name;
     void (*run)(const std::string& folder);
@@ -608,13 +641,13 @@ struct Section {
 
 const Section kSections[] = {
     {"keys", keyToScreen}, {"line", lineToAnswer}, {"inf", infAgainstSeq},
-    {"memory", peakMemory}, {"board", scoreBoard},  {"pauses", idleAndPauses},
+    {"memory", peakMemory}, {"board", scoreBoard},  {"pauses", idleAndPauses}, {"paste", pasteOfFourMegabytes},
 };
 
 }  // namespace
 
 // With no arguments every section runs; otherwise only those named (keys, line, inf, memory,
-// board, pauses).
+// board, pauses, paste).
 int main(int argc, char** argv)
 {
     const std::vector<std::string> wanted(argv + 1, argv + argc);

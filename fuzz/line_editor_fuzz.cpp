@@ -27,6 +27,7 @@
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
 #include "console/line_history.h"
+#include "console/shown_text.h"
 #include "console/text.h"
 #include "model_check.h"
 #include "screen_model.h"
@@ -52,6 +53,8 @@ struct Character {
     std::size_t end;
     int width;
     std::string shown;
+    int marks = 0;             // the zero-width characters it carries
+    bool carriesMarks = true;  // false for one past the marks of the character before
 };
 
 // The line split from its start: each UTF-8 character, or byte that is none, in turn.
@@ -61,14 +64,17 @@ std::vector<Character> charactersOf(const std::string& line, int room)
     for (std::size_t at = 0; at < line.size();) {
         const auto decoded = text::decode(std::string_view(line).substr(at));
         const std::size_t length = decoded ? decoded->length : 1;
-        const bool isText = decoded && !text::isControl(decoded->codePoint);
+        const bool isText = decoded && text::showsAsIs(decoded->codePoint);
         const int width = isText ? text::displayWidth(decoded->codePoint) : 1;
         const std::string bytes = line.substr(at, length);
-        if (isText && width == 0 && !characters.empty()) {
+        if (isText && width == 0 && !characters.empty() && characters.back().carriesMarks &&
+            characters.back().marks < text::kMostMarks) {
             characters.back().end += length;
             characters.back().shown += bytes;
+            ++characters.back().marks;
         } else if (!isText || width == 0 || width > room) {
-            characters.push_back({at, at + length, 1, "?"});
+            // A mark past the ones a character carries stands alone, carrying none.
+            characters.push_back({at, at + length, 1, "?", 0, !(isText && width == 0 && !characters.empty())});
         } else {
             characters.push_back({at, at + length, width, bytes});
         }
@@ -207,6 +213,9 @@ struct EditModel {
         case 0x15:
             erase(0, cursor);
             return;
+        case 0x0b:
+            erase(cursor, line.size());
+            return;
         case 0x17: {
             std::size_t start = cursor;
             while (start > 0 && spaceBefore(start)) {
@@ -224,12 +233,9 @@ struct EditModel {
         default:
             break;
         }
-        const bool unicodeControl = key.text.size() == 2 && key.text[0] == '\xc2' &&
-                                    static_cast<unsigned char>(key.text[1]) < 0xa0;
-        if (key.code >= 0x20 && !unicodeControl) {
-            line.insert(cursor, key.text);
-            cursor = boundaryFrom(cursor + key.text.size());
-        }
+        // Every other character is kept as typed, controls too.
+        line.insert(cursor, key.text);
+        cursor = boundaryFrom(cursor + key.text.size());
     }
 
     void namedKey(KeyName name)

@@ -195,8 +195,11 @@ const Case kCases[] = {
     {"CtrlDOnAnEmptyLineEndsInput", 20, kEnded, {"\x04"}, "", {">"}, 0, 2},
     {"CtrlDAfterErasingEndsInput", 20, kEnded, {"ab\x7f\x7f\x04"}, "", {">"}, 0, 2},
     {"CtrlDOnTextDeletesUnderTheCursor", 20, kFinished, {"ab" + kHome + "\x04" + kEnter}, "b\n", {"> b", ""}, 1, 0},
-    {"OtherControlsDoNothing", 20, kFinished, {std::string("a\tb\x02\x0b") + '\0' + "c" + kEnter},
-     "abc\n", {"> abc", ""}, 1, 0},
+    {"CtrlKDeletesToTheEnd", 20, kEditing, {"abcd" + kLeft + kLeft + "\x0b"}, "", {"> ab"}, 0, 4},
+    // Tab, Ctrl-G, Ctrl-L, Ctrl-V, NUL: kept as typed, as the line read keeps them, and shown as '?'.
+    {"OtherControlsAreKeptAndShownAsQuestionMarks", 20, kFinished,
+     {std::string("a\tb\x07\x0c\x16") + '\0' + "c" + kEnter}, std::string("a\tb\x07\x0c\x16") + '\0' + "c\n",
+     {"> a?b????c", ""}, 1, 0},
     {"OtherKeysDoNothing", 20, kFinished, {"a\x1bOP\x1b[5~\x1b[2~\x1b[24~b" + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
     {"PolishLetters", 20, kFinished, {"zażółć" + kEnter}, "zażółć\n", {"> zażółć", ""}, 1, 0},
     {"PolishLettersErasedWhole", 20, kFinished, {"złóty" + kLeft + kLeft + kBackspace + kLeft + kDelete + "ł" + kEnter},
@@ -207,7 +210,10 @@ const Case kCases[] = {
     {"InvalidByteKeptAndShownAsQuestionMark", 20, kFinished, {"a\xff" "b" + kEnter},
      "a\xff" "b\n", {"> a?b", ""}, 1, 0},
     {"CutCharacterKeptAsItsBytes", 20, kFinished, {"a\xc5", "b" + kEnter}, "a\xc5" "b\n", {"> a?b", ""}, 1, 0},
-    {"ControlCharacterOfUnicodeDoesNothing", 20, kFinished, {"a\xc2\x9b" "b" + kEnter}, "ab\n", {"> ab", ""}, 1, 0},
+    // The C1 controls NEL and CSI, and bidirectional controls (an override, an isolate, a mark).
+    {"UnicodeControlsAreKeptAndShownAsQuestionMarks", 20, kFinished,
+     {"a\xc2\x85\xc2\x9b" "b\u202e\u2066\u200f" "c" + kEnter}, "a\xc2\x85\xc2\x9b" "b\u202e\u2066\u200f" "c\n",
+     {"> a??b???c", ""}, 1, 0},
     // Width 10 after a prompt of 2: eight characters fill the first row.
     {"Wraps", 10, kEditing, {kTwelve}, "", {"> abcdefgh", "ijkl"}, 1, 4},
     {"WrapsAndEnds", 10, kFinished, {kTwelve + kEnter}, kTwelve + "\n", {"> abcdefgh", "ijkl", ""}, 2, 0},
@@ -451,6 +457,34 @@ TEST(LineEditor, AMegabyteLineOnTheScreen)
     terminal.type({text + "\r"});
     EXPECT_EQ(terminal.editor.takeLine(), text + "\n");
     EXPECT_EQ(terminal.screen.rows().back(), "");
+}
+
+// A paste of any mix is taken in time linear in its size: marks past the thirty a character
+// carries stand alone, so no step over the line walks all of a run of them, and no burst's echo
+// draws again what earlier ones drew. The echo of each burst stays about the size of the burst
+// (a redraw of the character under way at each burst would be the square of it).
+TEST(LineEditor, APasteOfMarksWideCharactersAndControlsIsEchoedOnce)
+{
+    std::string pasted = "a";
+    for (int i = 0; i < 200000; ++i) {
+        pasted += kAcute;
+    }
+    for (int i = 0; i < 20000; ++i) {
+        pasted += kLi + kAcute + "\t" + kAcute + kAcute;
+    }
+    LineEditor editor;
+    editor.begin(0, 80, kScreenHeight);
+    std::size_t echoed = 0;
+    constexpr std::size_t kBurst = 4096;
+    for (std::size_t at = 0; at < pasted.size(); at += kBurst) {
+        for (const char byte : pasted.substr(at, kBurst)) {
+            editor.feed(static_cast<unsigned char>(byte));
+        }
+        echoed += editor.takeEcho().size();
+    }
+    editor.feed('\r');
+    EXPECT_EQ(editor.takeLine(), pasted + "\n");
+    EXPECT_LT(echoed, 2 * pasted.size());
 }
 
 // A line taller than the screen: the screen shows the rows around the cursor, and the line's

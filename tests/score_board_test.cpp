@@ -122,12 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
         // characters encoded in UTF-8 (U+0080, U+009B, U+009F), each one character.
         FilterCase{"C1Controls", "a\x9b" "2Jb\x9d" "0;t\x9c c\xc2\x80\xc2\x9b" "2J\xc2\x9f", "a?2Jb?0;t? c??2J?",
                    "a\x9b" "2Jb\x9d" "0;t\x9c c\xc2\x80\xc2\x9b" "2J\xc2\x9f"},
+        // Bidirectional controls (an override, an isolate, a mark) would reorder what follows on
+        // the board; noncharacters are no text. Each is one '?'; the code page shows bytes.
+        FilterCase{"BidiControlsAndNoncharacters",
+                   "\xe2\x80\xae" "evil\xe2\x80\xac \xe2\x81\xa7x\xe2\x81\xa9 \xe2\x80\x8f \xef\xbf\xbe\xef\xbf\xbf\xef\xb7\x90\xf0\x9f\xbf\xbf: 1",
+                   "?evil? ?x? ? ????: 1",
+                   "\xe2\x80\xae" "evil\xe2\x80\xac \xe2\x81\xa7x\xe2\x81\xa9 \xe2\x80\x8f \xef\xbf\xbe\xef\xbf\xbf\xef\xb7\x90\xf0\x9f\xbf\xbf: 1"},
         FilterCase{"InvalidBytes", "\xff\xfe \xc3\x28 \xe2\x82 \x80", "?? ?( ?? ?", "\xff\xfe \xc3\x28 \xe2\x82 \x80"},
         // Overlong forms (of '/' and of NUL), a surrogate half and a code point past U+10FFFF.
         FilterCase{"NotValidUtf8", "\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80", "?? ??? ??? ????",
                    "\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80"},
         FilterCase{"CutAtTheEnd", "ok \xc5", "ok ?", "ok \xc5"},
-        FilterCase{"LargestCharacters", "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf", "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf",
+        // The last code point, U+10FFFF, is valid UTF-8 but a noncharacter.
+        FilterCase{"LargestCharacters", "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf", "? \xc2\xa0 \xdf\xbf",
                    "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf"}),
     CaseName());
 

@@ -23,6 +23,15 @@ struct SplitCase {
 const std::string kLi = "\u674e";
 const std::string kAcute = "\u0301";
 
+std::string marks(std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += kAcute;
+    }
+    return text;
+}
+
 const SplitCase kSplitCases[] = {
     {"Ascii", "ab", kAnyRoom, {"a", "b"}, {1, 1}},
     {"PolishLetters", "zł", kAnyRoom, {"z", "ł"}, {1, 1}},
@@ -30,9 +39,17 @@ const SplitCase kSplitCases[] = {
     {"TooWideForTheRoom", kLi + "a", 1, {"?", "a"}, {1, 1}},
     {"AMarkGoesWithItsLetter", "e" + kAcute + kAcute + "x", kAnyRoom, {"e" + kAcute + kAcute, "x"}, {1, 1}},
     {"AMarkWithNothingBeforeIt", kAcute + "a", kAnyRoom, {"?", "a"}, {1, 1}},
+    // A character carries thirty marks; each mark past them stands alone as '?'.
+    {"ACharacterCarriesThirtyMarks", "e" + marks(32) + "x", kAnyRoom, {"e" + marks(30), "?", "?", "x"}, {1, 1, 1, 1}},
+    {"AMarkAtTheStartCarriesThirtyToo", marks(32), kAnyRoom, {"?" + marks(30), "?"}, {1, 1}},
     {"MarksAfterALoneMarkGoWithIt", kAcute + kAcute + "a", kAnyRoom, {"?" + kAcute, "a"}, {1, 1}},
     {"AMarkOnAByteThatIsNoUtf8", "\xff" + kAcute, kAnyRoom, {"?" + kAcute}, {1}},
     {"ControlsAreQuestionMarks", "\t\x1b\x7f\xc2\x9b", kAnyRoom, {"?", "?", "?", "?"}, {1, 1, 1, 1}},
+    // A right-to-left override, a pop, an isolate, a mark, and noncharacters (U+FFFE, U+FDD0).
+    {"BidiControlsAndNoncharactersAreQuestionMarks", "\u202ex\u202c\u2067\u200f\ufffe\ufdd0", kAnyRoom,
+     {"?", "x", "?", "?", "?", "?", "?"}, {1, 1, 1, 1, 1, 1, 1}},
+    {"TheirNeighboursAreShownAsTheyAre", "\u202d\u2069\u200d\ufdcf\ufdf0\ufffd", kAnyRoom,
+     {"?", "?" + std::string("\u200d"), "\ufdcf", "\ufdf0", "\ufffd"}, {1, 1, 1, 1, 1}},
     {"ACharacterCutShortIsOneQuestionMarkPerByte", "\xe2\x82" "a", kAnyRoom, {"?", "?", "a"}, {1, 1, 1}},
 };
 

@@ -16,6 +16,7 @@ constexpr int kCtrlD = 4;
 constexpr int kCtrlE = 5;
 constexpr int kCtrlH = 8;
 constexpr int kLineFeed = 10;
+constexpr int kCtrlK = 11;
 constexpr int kCarriageReturn = 13;
 constexpr int kCtrlU = 21;
 constexpr int kCtrlW = 23;
@@ -133,12 +134,9 @@ void LineEditor::press(const KeyPress& key)
     if (key.name != KeyName::character) {
         pressNamedKey(key.name);
     } else if (text::isControlByte(static_cast<unsigned char>(key.code))) {
-        pressControl(key.code);
+        pressControl(key);
     } else {
-        const auto character = text::decode(key.text);
-        if (!character || !text::isC1Control(character->codePoint)) {
-            insert(key.text);
-        }
+        insert(key.text);
     }
 }
 
@@ -181,9 +179,9 @@ void LineEditor::pressNamedKey(KeyName key)
     }
 }
 
-void LineEditor::pressControl(int code)
+void LineEditor::pressControl(const KeyPress& key)
 {
-    switch (code) {
+    switch (key.code) {
     case kCarriageReturn:
     case kLineFeed:
         finishLine();
@@ -211,6 +209,9 @@ void LineEditor::pressControl(int code)
     case kCtrlU:
         erase(0, cursor_);
         break;
+    case kCtrlK:
+        erase(cursor_, line_.size());
+        break;
     case kCtrlW: {
         // A word is what lies between spaces; the spaces before the cursor go with it.
         const auto isSpaceBefore = [this](std::size_t position) {
@@ -231,6 +232,9 @@ void LineEditor::pressControl(int code)
         erase(0, line_.size());
         break;
     default:
+        // Any other control is kept as typed, as the line read keeps every character before
+        // the line end (it is shown as '?').
+        insert(key.text);
         break;
     }
 }
@@ -239,8 +243,12 @@ void LineEditor::insert(const std::string& text)
 {
     line_.insert(cursor_, text);
     // What was typed may go with the character before it (a combining mark, the rest of a
-    // UTF-8 character typed apart): that one is shown again.
-    markDirty(text::characterStart(line_, cursor_));
+    // UTF-8 character typed apart): that one is shown again, unless all that close before the
+    // cursor is to be shown again already (as in a paste).
+    const bool shownAgainAlready = dirtyFrom_ != kClean && dirtyFrom_ + text::kLongestShownCharacter <= cursor_;
+    if (!shownAgainAlready) {
+        markDirty(text::characterStart(line_, cursor_));
+    }
     cursor_ = text::boundaryFrom(line_, cursor_ + text.size());
 }
 
@@ -485,7 +493,12 @@ std::size_t LineEditor::windowTop() const
 
 void LineEditor::markDirty(std::size_t position)
 {
-    dirtyFrom_ = std::min(dirtyFrom_, position);
+    if (dirtyFrom_ != kClean && position >= dirtyFrom_) {
+        // After an earlier change not yet shown: the rows from the one before that change's
+        // are to be laid out again already (so a paste lays its rows out once).
+        return;
+    }
+    dirtyFrom_ = position;
     // The rows before the one laid out again are as they were; the one before it too, but a
     // character may now fit at its end.
     const std::size_t known = std::min(staleRow_, lastRow()) + 1;

@@ -16,13 +16,15 @@ namespace kestro::io {
 // in, the screen updates that show the edits out, and the finished line. It does no I/O: the
 // terminal backend feeds it the bytes it reads and writes out what it echoes.
 //
-// Keys: printable text is inserted at the cursor; Backspace (DEL or Ctrl-H) deletes left of the
-// cursor, Delete under it; Left/Right, Home/End (also Ctrl-A/Ctrl-E) move; Escape alone clears
-// the line; Ctrl-U clears to the start, Ctrl-W deletes the word before the cursor; Up/Down walk
-// the lines entered earlier (the newest last), the line being typed coming back after the newest;
-// Enter (CR or LF) finishes the line; Ctrl-D on an empty line is the end of input, on a line with
-// text it deletes under the cursor, as in the shells' line editors. Other control bytes (Tab
-// among them) and other keys sent as escape sequences do nothing.
+// Keys: text is inserted at the cursor; Backspace (DEL or Ctrl-H) deletes left of the cursor,
+// Delete under it; Left/Right, Home/End (also Ctrl-A/Ctrl-E) move; Escape alone clears the line;
+// Ctrl-U clears to the start, Ctrl-K to the end, Ctrl-W deletes the word before the cursor;
+// Up/Down walk the lines entered earlier (the newest last), the line being typed coming back
+// after the newest; Enter (CR or LF) finishes the line; Ctrl-D on an empty line is the end of
+// input, on a line with text it deletes under the cursor, as in the shells' line editors. Every
+// other control character (Tab, Ctrl-G, Ctrl-L, Ctrl-V, the C1 controls) is inserted as typed,
+// as the line read keeps all that comes before the line end; other keys sent as escape
+// sequences do nothing.
 //
 // The line is kept as the bytes typed. It is shown, moved over and erased by characters as
 // they stand on the screen (text::ShownCharacter in shown_text.h): a character with the
@@ -110,7 +112,7 @@ private:
     void pressWaitingKeys();
     void press(const KeyPress& key);
     void pressNamedKey(KeyName key);
-    void pressControl(int code);
+    void pressControl(const KeyPress& key);
     void insert(const std::string& text);
     void erase(std::size_t from, std::size_t to);
     void showRecalled();

@@ -65,20 +65,46 @@ std::size_t escapeSequenceEnd(std::string_view bytes, std::size_t at)
     return std::min(end + 1, bytes.size());
 }
 
+namespace {
+
+// The bidirectional controls: marks and embeddings, overrides and isolates, each of which can
+// reorder the text shown after it (a nick reordering the board).
+bool isBidiControl(char32_t codePoint)
+{
+    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+           (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+// The noncharacters: U+FDD0 to U+FDEF and the last two code points of every plane.
+bool isNoncharacter(char32_t codePoint)
+{
+    return (codePoint >= 0xFDD0 && codePoint <= 0xFDEF) || (codePoint & 0xFFFEU) == 0xFFFEU;
+}
+
+}  // namespace
+
 bool showsAsIs(char32_t codePoint)
 {
-    return !isControl(codePoint);
+    return !isControl(codePoint) && !isBidiControl(codePoint) && !isNoncharacter(codePoint);
 }
 
 ShownCharacter characterAt(std::string_view text, std::size_t at, int room)
 {
     ShownCharacter character = unitAt(text.substr(at));
+    const bool zeroWidth = character.width == 0;
     // A zero-width character with nothing before it is shown as '?', as is one too wide.
-    if (character.width == 0 || character.width > room) {
+    if (zeroWidth || character.width > room) {
         character.width = 1;
         character.asIs = false;
     }
-    while (at + character.length < text.size() && isZeroWidthAt(text, at + character.length)) {
+    // A character starts at a zero-width one only at the text's start, or past the marks the
+    // character before carries: that one stands alone.
+    if (zeroWidth && at > 0) {
+        return character;
+    }
+    for (int marks = 0; marks < kMostMarks && at + character.length < text.size() &&
+                        isZeroWidthAt(text, at + character.length);
+         ++marks) {
         character.length += unitAt(text.substr(at + character.length)).length;
     }
     return character;
@@ -86,11 +112,23 @@ ShownCharacter characterAt(std::string_view text, std::size_t at, int room)
 
 std::size_t characterStart(std::string_view text, std::size_t at)
 {
-    std::size_t start = unitStartOf(text, at);
-    while (start > 0 && isZeroWidthAt(text, start)) {
-        start = unitStartOf(text, start - 1);
+    const std::size_t start = unitStartOf(text, at);
+    if (!isZeroWidthAt(text, start)) {
+        return start;
     }
-    return start;
+    // Back to the character that carries this mark, if it is within kMostMarks of it.
+    std::size_t mark = start;
+    for (int marks = 1; marks <= kMostMarks; ++marks) {
+        if (mark == 0) {
+            return 0;  // a mark with nothing before it carries those after it
+        }
+        const std::size_t before = unitStartOf(text, mark - 1);
+        if (!isZeroWidthAt(text, before)) {
+            return before;
+        }
+        mark = before;
+    }
+    return mark == 0 ? 0 : start;
 }
 
 std::size_t boundaryFrom(std::string_view text, std::size_t at)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text.h"
+
 namespace kestro::io::text {
 
 // How text shows on a terminal, the rules the line editor, the key decoder, the screen record
@@ -37,18 +39,27 @@ constexpr int nextTabStop(int column)
     return (column / kTabStop + 1) * kTabStop;
 }
 
-// Whether a character is shown as it is; else it is shown as '?', as it could drive the terminal.
+// Whether a character is shown as it is; else it is shown as '?': a control (C0, DEL, C1), which
+// drives the terminal, a bidirectional control, which reorders what is shown after it, and a
+// noncharacter.
 bool showsAsIs(char32_t codePoint);
 
 // A character as the screen shows it: one UTF-8 character of text with the zero-width ones after
-// it (combining marks), or one byte that is no valid UTF-8. A character shown as '?' is a byte
-// that is no UTF-8, a character that is not shown as it is, a zero-width one with nothing before
-// it, or one wider than the room it is shown in; its marks follow the '?' as they are.
+// it (combining marks), at most kMostMarks of them, or one byte that is no valid UTF-8. A
+// character shown as '?' is a byte that is no UTF-8, a character that is not shown as it is, a
+// zero-width one with nothing before it or past the marks the one before it carries, or one
+// wider than the room it is shown in; its marks follow the '?' as they are.
 struct ShownCharacter {
     std::size_t length = 1;  // in bytes, its marks included
     int width = 1;           // in columns
     bool asIs = false;       // else shown as '?'
 };
+
+// The most marks a character carries, as Unicode's stream-safe text format (UAX #15) has it: so a
+// character is never more than a few hundred bytes, and every step over the text a short one.
+inline constexpr int kMostMarks = 30;
+// The most bytes a character as shown takes, its marks included.
+inline constexpr std::size_t kLongestShownCharacter = (kMostMarks + 1) * kLongestCharacter;
 
 // Any room holds a character of two columns.
 inline constexpr int kAnyRoom = 2;
