@@ -59,6 +59,7 @@ const DifficultyMenuTexts& textsFor(Language language)
 void difficultyMenu(MainState& state, Language language)
 {
     const DifficultyMenuTexts& texts = textsFor(language);
+    console().showsPolish(language == Language::polish);  // the menu and its game
     console().bell();
     if (texts.clearsFirst) {
         console().clearScreen();

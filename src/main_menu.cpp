@@ -35,6 +35,7 @@ void run()
 void poczatek(MainState& state)
 {
     state.hOut = console().outputHandle();
+    console().showsPolish(false);  // the menu in both languages, English first
     console().setAttribute(state.hOut, kMenuColour);
     state.choice1 = readMenuKey(mainMenuLines(), "              ");
     switch (state.choice1) {

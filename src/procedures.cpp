@@ -18,6 +18,7 @@ void start()
 
 void KESTROexit()
 {
+    console().showsPolish(true);
     console().bell();
     console().writeLine("Wylaczanie programu...");
     console().pause(2000);

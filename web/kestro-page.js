@@ -3,10 +3,10 @@
 // storage shared by the page's tabs; the screen reader switch; a new run of the game once one has
 // ended; and a message instead of the game when it cannot run here. Each job is a module of its
 // own; this one checks that everything loaded and puts them together.
-import { fail, hasFailed, bothLanguages, kTexts } from './page-texts.js';
+import { fail, failToLoad, hasFailed, bothLanguages, kTexts } from './page-texts.js';
 import { connectProgram } from './page-program.js';
 import { keepForOffline } from './page-offline.js';
-import { readerWanted, switchReader } from './page-reader.js';
+import { createReader } from './page-reader.js';
 import { openTerminal } from './page-terminal.js';
 import { placeTouchKeys, takePhoneKeyboard } from './page-touch.js';
 import { createTypedQueue } from './page-typed.js';
@@ -21,16 +21,15 @@ const start = () => {
     const missing = [['xterm.js', 'Terminal'], ['addon-unicode11.js', 'Unicode11Addon'], ['kestro.js', 'createKestro']]
         .find(([, name]) => window[name] === undefined);
     if (missing) {
-        fail(kTexts.notLoaded(missing[0]));
+        failToLoad(missing[0]);
         return;
     }
 
-    const { terminal, displayWidth, fit } = openTerminal(document.getElementById('terminal'),
-        { screenReaderMode: readerWanted() });
+    const { terminal, displayWidth, fit, fitSoon, follow } = openTerminal(document.getElementById('terminal'));
     const typedQueue = createTypedQueue(() => newRun());
     terminal.onData(typedQueue.takeInput);
     takePhoneKeyboard(terminal, typedQueue.takeInput);
-    placeTouchKeys(terminal, typedQueue.takeInput, fit);
+    placeTouchKeys(terminal, typedQueue.takeInput, fitSoon);
 
     // A click or tap anywhere gives the terminal the focus (but on the page's own controls), and
     // on the end screen starts a new run.
@@ -43,26 +42,31 @@ const start = () => {
         }
         terminal.focus();
     });
-    switchReader(terminal);
+    const reader = createReader(terminal, typedQueue.lastTyped);
 
-    // Once, the page says that records will not be kept.
+    // What the page has to say, each thing once.
     const notice = document.getElementById('notice');
-    const storage = scoreStorage(() => {
-        if (!notice.hasChildNodes()) {
-            notice.replaceChildren(...bothLanguages(kTexts.recordsNotKept));
-            fit();
+    const said = new Set();
+    const say = text => {
+        if (!said.has(text)) {
+            said.add(text);
+            const paragraph = document.createElement('p');
+            paragraph.append(...bothLanguages(text));
+            notice.append(paragraph);
+            fitSoon();
         }
-    });
+    };
+    const storage = scoreStorage(() => say(kTexts.recordsNotKept));
 
-    const { page, newRun } = connectProgram({ terminal, displayWidth, typedQueue, storage });
+    const { page, newRun } = connectProgram({ terminal, displayWidth, follow, reader, typedQueue, storage });
     // The browser tests read the screen and the widths through these.
     window.kestroTerminal = terminal;
     window.kestroPage = page;
 
     fit();
-    window.addEventListener('resize', fit);
+    window.addEventListener('resize', fitSoon);
     terminal.focus();
     newRun();
-    keepForOffline();
+    keepForOffline(() => say(kTexts.newVersion));
 };
 start();

@@ -3,9 +3,10 @@
 // What the program calls on the page: each run is handed, as Module.kestroPage, the object
 // made here, and src/platform/web/web_backend.cpp and score_file_lock.cpp call nothing else of
 // the page:
-//   show(bytes, bell, drawn)      the bytes (UTF-8 terminal output, a view of the program's
-//                                 memory good for the call only) onto the terminal, the bell
-//                                 sounded with them if bell; drawn() once the terminal has them
+//   show(bytes, bell, drawn, polish)   the bytes (UTF-8 terminal output, a view of the
+//                                 program's memory good for the call only) onto the terminal, the
+//                                 bell sounded with them if bell, Polish text if polish; drawn()
+//                                 once the terminal has them
 //   takeTypedByte()               a typed byte waiting, or -2 (kNoByteYet) if none is
 //   waitTypedByte(ms, received)   received(byte) with the next typed byte, or with -2 once ms
 //                                 have passed (never if ms is negative)
@@ -18,7 +19,7 @@
 // What the page calls on the program: createKestro(settings) of kestro.js starts a run, with
 // the page's object above and the compiled kestro.wasm in its settings.
 import { beep } from './page-bell.js';
-import { fail, kTexts } from './page-texts.js';
+import { failToLoad } from './page-texts.js';
 
 const kEndScreen = '\x1b[0m\r\n\r\nKoniec gry | The game has ended.\r\n' +
                    'Enter lub klik: nowa gra | Enter or a click: a new game';
@@ -34,7 +35,7 @@ const compileGame = () => (async () => {
 })();
 
 // Returns { page, newRun }: the object the program is handed, and a way to start a run.
-export const connectProgram = ({ terminal, displayWidth, typedQueue, storage }) => {
+export const connectProgram = ({ terminal, displayWidth, follow, reader, typedQueue, storage }) => {
     // What the program shows comes as a view of its memory, good for the call only: it is copied
     // into a buffer of the page's own, kept from screen to screen (a new buffer for every screen
     // would cost each key more time than the copy). The program waits until a screen is drawn
@@ -42,12 +43,16 @@ export const connectProgram = ({ terminal, displayWidth, typedQueue, storage }) 
     // the text is sounded once the terminal has it (after a key, the terminal has drawn it by
     // then), so the bell never holds up the screen.
     let shown = new Uint8Array(0);
-    const show = (bytes, bell, drawn) => {
+    const show = (bytes, bell, drawn, polish) => {
+        reader.showing(bytes, polish);
         if (shown.length < bytes.length) {
             shown = new Uint8Array(2 * bytes.length);
         }
         shown.set(bytes);
-        terminal.write(shown.subarray(0, bytes.length), drawn);
+        terminal.write(shown.subarray(0, bytes.length), () => {
+            follow();
+            drawn();
+        });
         if (bell) {
             beep();
         }
@@ -64,7 +69,8 @@ export const connectProgram = ({ terminal, displayWidth, typedQueue, storage }) 
         storage,
         ended() {
             typedQueue.endRun();
-            terminal.write(kEndScreen);
+            terminal.write(kEndScreen, follow);
+            reader.writing(kEndScreen);
         },
     };
 
@@ -75,7 +81,7 @@ export const connectProgram = ({ terminal, displayWidth, typedQueue, storage }) 
                 .then(instance => received(instance, module)))
             .catch(error => {
                 console.error(error);
-                fail(kTexts.notLoaded('kestro.wasm'));
+                failToLoad('kestro.wasm');
             });
         return {};  // the exports come later, through received
     };
@@ -89,8 +95,8 @@ export const connectProgram = ({ terminal, displayWidth, typedQueue, storage }) 
         createKestro({
             kestroPage: page,
             instantiateWasm,
-            onAbort: () => fail(kTexts.notLoaded('kestro.wasm')),
-        }).catch(() => fail(kTexts.notLoaded('kestro.wasm')));
+            onAbort: () => failToLoad('kestro.wasm'),
+        }).catch(() => failToLoad('kestro.wasm'));
     };
     return { page, newRun };
 };

@@ -4,10 +4,11 @@
 // A console's sixteen colours (ANSI order: black, red, green, yellow, blue, magenta, cyan, white,
 // then the bright ones), each in its console hue, the dark ones and bright blue lifted towards
 // white or full strength until they read at 4.5:1 or more on the black background
-// (web/test/layout.test.mjs computes it).
+// (web/test/layout.test.mjs computes it). Selected text is black on the light grey, whatever its
+// colour.
 const kPalette = {
     background: '#000000', foreground: '#c0c0c0', cursor: '#c0c0c0', cursorAccent: '#000000',
-    selectionBackground: '#808080',
+    selectionBackground: '#c0c0c0', selectionForeground: '#000000', selectionInactiveBackground: '#c0c0c0',
     black: '#000000', red: '#d24646', green: '#009900', yellow: '#808000',
     blue: '#6464f0', magenta: '#d200d2', cyan: '#008c8c', white: '#c0c0c0',
     brightBlack: '#808080', brightRed: '#ff0000', brightGreen: '#00ff00', brightYellow: '#ffff00',
@@ -22,8 +23,10 @@ const unicode11Widths = () => {
     return widths;
 };
 
-// Opens the terminal in the element, and resolves to { terminal, displayWidth, fit }.
-export const openTerminal = (element, { screenReaderMode }) => {
+// Opens the terminal in the element (the frame, in its stage), and returns { terminal,
+// displayWidth, fit() (at once), fitSoon() (in the next frame), follow() (the frame to the
+// text, after the screen changed) }.
+export const openTerminal = element => {
     const terminal = new Terminal({
         cols: 80,
         rows: 25,
@@ -32,7 +35,6 @@ export const openTerminal = (element, { screenReaderMode }) => {
         theme: kPalette,
         fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace',
         allowProposedApi: true,  // for terminal.unicode
-        screenReaderMode,
     });
     // With nothing to scroll back to, the terminal would send the wheel to the game as arrow
     // keys (invalid keys at a menu): the wheel scrolls the page instead.
@@ -46,49 +48,95 @@ export const openTerminal = (element, { screenReaderMode }) => {
     // moves and draws as the terminal does.
     const displayWidth = codePoint => widths.wcwidth(codePoint);
 
-    // The font is sized so that the whole terminal fits the window (80 columns across, and the
-    // rows with the page's bar and keys as far as they fit), but never smaller than the size
-    // that fits 80 columns into 320 CSS pixels: below that the page scrolls.
-    const kNarrowestWindow = 320;
+    // The font is the largest (up to 32 px, in quarter pixels) that shows the whole screen in
+    // the stage, but never smaller than 12 px, so that a phone's text stays legible: where the
+    // stage is smaller than the screen, the frame shows the part of it the game's text is on
+    // (see follow). The font is found from the screen's size at the font it has, as the screen
+    // grows with the font; once more a quarter pixel smaller if rounding made it too large.
+    const kSmallestFont = 12;
     const kLargestFont = 32;
-    const page = document.getElementById('page');
+    const stage = element.parentElement;
     const screenElement = terminal.element.querySelector('.xterm-screen');
-    const frameWidth = () => {
-        const style = getComputedStyle(element);
-        const padding = getComputedStyle(page);
-        return parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth) +
-            parseFloat(padding.paddingLeft) + parseFloat(padding.paddingRight);
-    };
-    const screenBox = fontSize => {
-        terminal.options.fontSize = fontSize;
+    let cell = { width: 0, height: 0 };
+    let shown = { columns: terminal.cols, rows: terminal.rows };  // what the frame has room for
+    const measureCell = () => {
         const box = screenElement.getBoundingClientRect();
-        return { width: box.width, height: box.height };
+        cell = { width: box.width / terminal.cols, height: box.height / terminal.rows };
+        return box;
     };
-    // The largest font (in steps of a quarter pixel) whose screen fits width and height.
-    const largestFontFitting = (width, height) => {
-        const reference = 16;
-        const box = screenBox(reference);
-        let size = Math.min(kLargestFont,
-            Math.floor(4 * reference * Math.min(width / box.width, height / box.height)) / 4);
-        while (size > 1) {
-            const fitted = screenBox(size);
-            if (fitted.width <= width && fitted.height <= height) {
-                break;
-            }
-            size -= 0.25;
-        }
-        return size;
-    };
-    let smallestFont = null;
     const fit = () => {
-        const frame = frameWidth();
-        smallestFont = smallestFont || largestFontFitting(kNarrowestWindow - frame, Infinity);
-        const width = document.documentElement.clientWidth - frame;
-        const outside = page.getBoundingClientRect().height - screenElement.getBoundingClientRect().height;
-        const height = window.innerHeight - outside;
-        const size = Math.max(smallestFont, largestFontFitting(width, Math.max(height, 1)));
-        screenBox(size);
+        const border = element.offsetWidth - element.clientWidth;
+        const room = { width: stage.clientWidth - border, height: stage.clientHeight - border };
+        const fontFor = box => Math.floor(4 * terminal.options.fontSize *
+            Math.min(room.width / box.width, room.height / box.height)) / 4;
+        const clamped = size => Math.min(kLargestFont, Math.max(kSmallestFont, size));
+        let size = clamped(fontFor(measureCell()));
+        for (let tries = 0; tries < 2 && size !== terminal.options.fontSize; ++tries) {
+            terminal.options.fontSize = size;
+            const box = measureCell();
+            if ((box.width > room.width || box.height > room.height) && size > kSmallestFont) {
+                size = clamped(size - 0.25);
+            }
+        }
+        shown = {
+            columns: Math.min(terminal.cols, Math.floor(room.width / cell.width + 0.01)),
+            rows: Math.min(terminal.rows, Math.floor(room.height / cell.height + 0.01)),
+        };
+        follow();
+    };
+    // A resize refits once in the frame it comes in, however many resize events it brings.
+    let fitting = false;
+    const fitSoon = () => {
+        if (!fitting) {
+            fitting = true;
+            requestAnimationFrame(() => {
+                fitting = false;
+                fit();
+            });
+        }
     };
 
-    return { terminal, displayWidth, fit };
+    // Where the frame shows only part of the screen: the part with the text and the cursor on
+    // it, moved as little as it takes; if that is more than the frame holds, the cursor and as
+    // much of the text before it as fits.
+    const offsetAlong = (first, last, cursor, room, whole, now) => {
+        let offset;
+        if (last < room) {
+            offset = 0;
+        } else if (last - first < room) {
+            offset = Math.min(Math.max(now, last - room + 1), first);
+        } else {
+            offset = Math.max(Math.min(first, cursor), cursor - room + 1);
+        }
+        return Math.min(Math.max(offset, 0), whole - room);
+    };
+    let offset = { column: 0, row: 0 };
+    const follow = () => {
+        if (shown.columns === terminal.cols && shown.rows === terminal.rows) {
+            if (offset.column !== 0 || offset.row !== 0) {
+                offset = { column: 0, row: 0 };
+                element.scrollTo(0, 0);
+            }
+            return;
+        }
+        const buffer = terminal.buffer.active;
+        const text = { left: buffer.cursorX, right: buffer.cursorX, top: buffer.cursorY, bottom: buffer.cursorY };
+        for (let y = 0; y < terminal.rows; ++y) {
+            const line = buffer.getLine(buffer.viewportY + y).translateToString(true);
+            const start = line.search(/\S/);
+            if (start >= 0) {
+                text.left = Math.min(text.left, start);
+                text.right = Math.max(text.right, line.length - 1);
+                text.top = Math.min(text.top, y);
+                text.bottom = Math.max(text.bottom, y);
+            }
+        }
+        offset = {
+            column: offsetAlong(text.left, text.right, buffer.cursorX, shown.columns, terminal.cols, offset.column),
+            row: offsetAlong(text.top, text.bottom, buffer.cursorY, shown.rows, terminal.rows, offset.row),
+        };
+        element.scrollTo(offset.column * cell.width, offset.row * cell.height);
+    };
+
+    return { terminal, displayWidth, fit, fitSoon, follow };
 };

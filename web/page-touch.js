@@ -5,8 +5,7 @@
 // sends). The terminal takes keys and composed text (composition events, as Android and iOS
 // keyboards compose words); any other input into its textarea is taken here as the keys it stands
 // for, and kept out of the textarea, so the terminal never sends it again. A key the terminal has
-// answered itself is left alone (in screen reader mode it lets the key's text into the textarea,
-// for the reader to echo).
+// answered itself is left alone.
 const kInputAsKeys = {
     insertText: event => event.data,
     insertLineBreak: () => '\r',
@@ -49,35 +48,27 @@ export const takePhoneKeyboard = (terminal, takeInput) => {
     });
 };
 
-// Each on-screen key: its label, and the bytes it types (or null for the key that opens the
-// device's own keyboard), and its name for screen readers.
-const kTouchKeys = [
-    ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'],
-    ['6', '6'], ['7', '7'], ['8', '8'], ['9', '9'], ['0', '0'],
-    ['⌫', '\x7f', 'Backspace'], ['Enter', '\r', 'Enter'],
-    ['⌨', null, 'Klawiatura | Keyboard'],
-];
+// What each on-screen key types (index.html has them, named by their labels); the key ⌨ opens
+// the device's own keyboard instead.
+const kTouchKeys = {
+    '1': '1', '2': '2', '3': '3', '4': '4', '5': '5', '6': '6', '7': '7', '8': '8', '9': '9', '0': '0',
+    '⌫': '\x7f', 'Enter': '\r', '⌨': null,
+};
 
-// On a touch screen without a keyboard: a row of keys under the terminal that plays the whole
-// game, and a key that opens the device's own keyboard. Taps elsewhere focus the terminal
-// without opening that keyboard. A key pressed on a physical keyboard hides the row; a touch
-// shows it again. refit is called when the row comes or goes.
+// On a touch screen without a keyboard: a row of keys by the terminal that plays the whole game,
+// and a key that opens the device's own keyboard. Taps elsewhere focus the terminal without
+// opening that keyboard. A key pressed on a physical keyboard hides the row; a touch shows it
+// again. refit is called when the row comes or goes.
 export const placeTouchKeys = (terminal, takeInput, refit) => {
     const textarea = terminal.textarea;
     const touchKeys = document.getElementById('touch-keys');
-    const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+    const touchScreen = document.documentElement.classList.contains('touch');  // index.html tells
     const openDeviceKeyboard = () => {
         textarea.blur();
         textarea.inputMode = 'text';  // focused again in this mode, the device's keyboard opens
     };
-    for (const [label, typed, name] of kTouchKeys) {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.textContent = label;
-        button.dataset.key = label;
-        if (name) {
-            button.setAttribute('aria-label', name);
-        }
+    for (const button of touchKeys.querySelectorAll('button')) {
+        const typed = kTouchKeys[button.dataset.key];
         button.addEventListener('click', () => {
             if (typed === null) {
                 openDeviceKeyboard();
@@ -86,7 +77,6 @@ export const placeTouchKeys = (terminal, takeInput, refit) => {
             }
             terminal.focus();
         });
-        touchKeys.append(button);
     }
     // The keys never take the focus from the terminal.
     touchKeys.addEventListener('pointerdown', event => event.preventDefault());
@@ -111,6 +101,7 @@ export const placeTouchKeys = (terminal, takeInput, refit) => {
                 showTouchKeys(true);
             }
         }, true);
-        touchKeys.hidden = false;
+    } else {
+        touchKeys.hidden = true;
     }
 };

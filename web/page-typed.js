@@ -14,6 +14,7 @@ export const createTypedQueue = onEndScreenEnter => {
     let wakeReader = null;
     let running = false;
     let guardedUntil = 0;  // performance.now() until which keys are not taken; 0 once it has passed
+    let lastTyped = '';
 
     // Most keys are one ASCII character, its own byte: the encoder is left for the rest.
     const pushTyped = data => {
@@ -31,6 +32,7 @@ export const createTypedQueue = onEndScreenEnter => {
 
     // Every key and text typed, by any means, comes here as the terminal would send it.
     const takeInput = data => {
+        lastTyped = data;
         if (!running) {
             if (data.includes('\r')) {
                 onEndScreenEnter();
@@ -87,6 +89,7 @@ export const createTypedQueue = onEndScreenEnter => {
         takeTypedByte,
         waitTypedByte,
         running: () => running,
+        lastTyped: () => lastTyped,
         // A run starts with nothing typed; guarded, it takes no keys for a moment.
         startRun(guarded) {
             typed = [];

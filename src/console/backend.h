@@ -38,6 +38,9 @@ public:
     virtual void bell() = 0;
     virtual void setAttribute(int attribute) = 0;
     virtual void clearScreen() = 0;
+    // Whether the text written from now on is Polish, for a backend that tells a screen reader
+    // which voice to read it in (the page); the others have nothing to do with it.
+    virtual void showsPolish(bool /*polish*/) {}
     // True if the terminal reads the output as UTF-8 (and so would act on C1 controls); false
     // for a console that shows bytes in its code page.
     virtual bool readsUtf8() const = 0;

@@ -46,6 +46,11 @@ void Console::bell()
     backend_.bell();
 }
 
+void Console::showsPolish(bool polish)
+{
+    backend_.showsPolish(polish);
+}
+
 void Console::clearScreen()
 {
     backend_.clearScreen();

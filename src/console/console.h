@@ -27,6 +27,8 @@ public:
     void writeUntrustedLine(std::string_view text);
     void bell();
     void clearScreen();
+    // The text written from now on is Polish (or not): see Backend::showsPolish.
+    void showsPolish(bool polish);
     OutputHandle outputHandle();
     void setAttribute(OutputHandle handle, int attribute);
 

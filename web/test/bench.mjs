@@ -129,9 +129,9 @@ try {
     };
     for (const [name, page] of Object.entries(pages)) {
         await waitForMainMenu(page);
-        const mode = await page.evaluate(() => window.kestroTerminal.options.screenReaderMode);
+        const mode = await page.evaluate(() => !document.getElementById('reader').hidden);
         if (mode !== name.endsWith('on')) {
-            throw new Error(`the page with ${name} has the screen reader mode ${mode}`);
+            throw new Error(`the page with ${name} has the reader support ${mode ? 'on' : 'off'}`);
         }
     }
     const options = await pages['screen reader off'].evaluate(names =>

@@ -46,7 +46,7 @@ describe('the page offline', { concurrency: true }, () => {
     test('the service worker keeps every file the page loads', () => {
         const { files } = workerOf(pageDir);
         assert.deepEqual([...files].sort(), [
-            'addon-unicode11.js', 'icon.png', 'index.html', 'kestro-page.js', 'kestro-storage.js',
+            'addon-unicode11.js', 'icon-maskable.png', 'icon.png', 'index.html', 'kestro-page.js', 'kestro-storage.js',
             'kestro.js', 'kestro.wasm', 'manifest.webmanifest', 'page-bell.js', 'page-offline.js',
             'page-program.js', 'page-reader.js', 'page-terminal.js', 'page-texts.js', 'page-touch.js',
             'page-typed.js', 'xterm.css', 'xterm.js',
@@ -117,7 +117,11 @@ describe('the page offline', { concurrency: true }, () => {
         assert.deepEqual(manifest.errors, []);
         const parsed = JSON.parse(manifest.data);
         assert.equal(parsed.short_name, 'KESTRO');
-        assert.deepEqual(parsed.icons, [{ src: 'icon.png', sizes: '512x512', type: 'image/png', purpose: 'any' }]);
+        assert.deepEqual(parsed.icons, [
+            { src: 'icon.png', sizes: '512x512', type: 'image/png', purpose: 'any' },
+            { src: 'icon-maskable.png', sizes: '512x512', type: 'image/png', purpose: 'maskable' },
+        ]);
+        assert.equal(new URL(parsed.id, server.url).href, server.url, 'the app is the page, wherever it starts');
         const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
         assert.deepEqual(installabilityErrors, []);
         await page.close();

@@ -64,8 +64,22 @@ describe('the page on a touch screen', { concurrency: true }, () => {
         const context = await newContext();
         const page = await openOnPhone(context);
         assert.equal(await touchKeysShown(page), true);
-        const labels = await page.$$eval('#touch-keys button', buttons => buttons.map(button => button.textContent));
+        const labels = await page.$$eval('#touch-keys button', buttons => buttons.map(button => button.dataset.key));
         assert.deepEqual(labels, ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '⌫', 'Enter', '⌨']);
+        // Each key named for screen readers as it is labelled, the keyboard key with its use.
+        const buttons = [];
+        const walk = node => {
+            if (node.role === 'button') {
+                buttons.push(node);
+            }
+            node.children?.forEach(walk);
+        };
+        walk(await page.accessibility.snapshot());
+        const keys = buttons.slice(1);  // after the reader switch
+        assert.deepEqual(keys.map(key => key.name),
+            ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '⌫ Backspace', 'Enter', '⌨ klawiatura | keyboard']);
+        assert.equal(keys.at(-1).description, '⌨: litery, np. nick | ⌨: letters, as for the nick');
+        assert.equal(await page.$eval('#keyboard-hint', hint => getComputedStyle(hint).visibility), 'visible');
 
         await tapKey(page, '2');
         await waitForText(page, '||1. EASY                    ||');

@@ -16,11 +16,11 @@
 // comes before the call returns, without suspending at all). Both are named in the link's
 // ASYNCIFY_IMPORTS (this folder's CMakeLists.txt), as they may suspend the program.
 
-// Shows the bytes on the terminal, sounds the bell if it was rung with them, and returns once the
-// terminal has drawn them. The page is handed a view of the program's memory, which it copies at
-// once.
-EM_JS(void, kestro_show, (const char* text, int size, bool bell), {
-    return Asyncify.handleSleep(drawn => Module.kestroPage.show(HEAPU8.subarray(text, text + size), bell, drawn));
+// Shows the bytes on the terminal (Polish text, or not), sounds the bell if it was rung with them,
+// and returns once the terminal has drawn them. The page is handed a view of the program's memory,
+// which it copies at once.
+EM_JS(void, kestro_show, (const char* text, int size, bool bell, bool polish), {
+    return Asyncify.handleSleep(drawn => Module.kestroPage.show(HEAPU8.subarray(text, text + size), bell, drawn, polish));
 });
 
 // A typed byte that is already waiting, or -2 if none is.
@@ -89,7 +89,7 @@ void WebBackend::write(std::string_view text)
 void WebBackend::flush()
 {
     if (!pending_.empty() || bellRung_) {
-        kestro_show(pending_.data(), static_cast<int>(pending_.size()), bellRung_);
+        kestro_show(pending_.data(), static_cast<int>(pending_.size()), bellRung_, polish_);
         pending_.clear();
         bellRung_ = false;
     }
@@ -113,6 +113,14 @@ void WebBackend::clearScreen()
     if (!screenCleared_) {
         write(kClearScreen);
         screenCleared_ = true;
+    }
+}
+
+void WebBackend::showsPolish(bool polish)
+{
+    if (polish != polish_) {
+        flush();  // the text so far in the language it was written in
+        polish_ = polish;
     }
 }
 

@@ -20,6 +20,7 @@ public:
     void bell() override;
     void setAttribute(int attribute) override;
     void clearScreen() override;
+    void showsPolish(bool polish) override;
     bool readsUtf8() const override { return true; }  // xterm.js takes its input as UTF-8
     std::optional<KeyPress> readKey() override;
     int readLineByte() override;
@@ -40,6 +41,7 @@ private:
     std::string pending_;
     bool screenCleared_ = false;  // nothing has been written since the last clear
     bool bellRung_ = false;       // since the last flush
+    bool polish_ = false;         // the text pending is Polish
     TypedReader typed_{*this};
 };
 

@@ -1,0 +1,57 @@
+// The page as the README's serve command serves it (http-server from the lock file, on
+// 127.0.0.1): every text file compressed, with cache headers, and the game plays from there.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser, pageDir, waitForMainMenu } from './browser.mjs';
+
+const kPort = 8000 + (process.pid % 1000) + 1;  // not the README's 8000, which a player may use
+let server = null;
+let chromium = null;
+before(async () => {
+    const command = path.resolve(pageDir, '../npm/node_modules/.bin/http-server');
+    // The README's command, on another port.
+    server = spawn(command, [pageDir, '-a', '127.0.0.1', '-p', String(kPort), '-g', '-b', '-c', '3600'],
+        { stdio: ['ignore', 'pipe', 'inherit'] });
+    await new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.stdout.on('data', data => data.includes(`127.0.0.1:${kPort}`) && resolve());
+    });
+    chromium = await launchBrowser();
+});
+after(async () => {
+    await chromium?.close();
+    server?.kill();
+});
+
+const url = (file = '') => `http://127.0.0.1:${kPort}/${file}`;
+
+describe('the page served', { concurrency: true }, () => {
+    test('sends every text file compressed, with cache headers, under 0.3 MB in all', async () => {
+        const kFiles = ['', 'index.html', 'xterm.js', 'xterm.css', 'addon-unicode11.js', 'kestro.js', 'kestro.wasm',
+            'kestro-page.js', 'page-terminal.js', 'kestro-storage.js', 'manifest.webmanifest', 'service-worker.js'];
+        let sent = 0;
+        for (const [encodings, expected] of [['gzip', 'gzip'], ['gzip, deflate, br', 'br']]) {
+            for (const file of kFiles) {
+                const response = await fetch(url(file), { headers: { 'Accept-Encoding': encodings } });
+                assert.equal(response.status, 200, file);
+                assert.equal(response.headers.get('content-encoding'), expected, file);
+                assert.match(response.headers.get('cache-control') ?? '', /max-age=\d+/, file);
+                assert.ok(response.headers.get('etag'), file);
+                if (expected === 'br') {
+                    sent += Number(response.headers.get('content-length'));
+                }
+            }
+        }
+        assert.ok(sent < 0.3 * 1024 * 1024, `${sent} bytes`);
+    });
+
+    test('plays from there', async () => {
+        const context = await chromium.browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.goto(url());
+        await waitForMainMenu(page);
+        await context.close();
+    });
+});
