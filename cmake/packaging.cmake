@@ -2,6 +2,10 @@
 # package (with its -dbgsym package), the Windows zip and the source tarball.
 include(GNUInstallDirs)
 
+# The folders that installing makes are rwxr-xr-x, whatever the umask of whoever installs or packs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 set(KESTRO_MAINTAINER "KESTRO team <kestro@example.org>" CACHE STRING "Maintainer named in the Debian package")
 
 if(WIN32)
@@ -122,11 +126,11 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # CPack finds the binaries with `file`, to have dpkg-shlibdeps compute the dependencies and to
   # split the debug symbols off into kestro-dbgsym (stripping the game itself). That package needs
-  # mending after, which CPack runs from 3.19 on; before that, the game is only stripped.
+  # mending after (cmake/debian/repack.cmake, below), which CPack runs from 3.19 on; before that,
+  # the game is only stripped.
   find_program(KESTRO_FILE file)
   if(KESTRO_FILE AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
     set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/mend_dbgsym.cmake)
   else()
     set(CPACK_STRIP_FILES ON)
   endif()
@@ -138,17 +142,49 @@ else()
   endif()
 endif()
 
-# The source tarball: everything but what builds, editors and package managers leave behind.
-string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" kestro_source_root "${PROJECT_SOURCE_DIR}")
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES
-  "^${kestro_source_root}/build[^/]*/"
-  "^${kestro_source_root}/kestro-[^/]*[.](tar[.]gz|zip)$"
+# The source tarball: the files git keeps (cmake/source_files.cmake), installed as the component
+# "source" that nothing else installs; where the sources are no git checkout, every file but
+# what builds, editors, fuzzers and npm leave behind (these patterns, matched against "/" and
+# the path in the sources' folder).
+set(kestro_source_ignore
+  "^/build[^/]*/"
+  "^/kestro-[^/]*[.](tar[.]gz|zip)$"
   "/\\.git$" "/\\.git/"
   "/node_modules/"
   "/score\\.txt$"
   "/crash-[^/]*$" "/leak-[^/]*$" "/timeout-[^/]*$"
   "~$" "\\.swp$" "/\\.#")
+install(CODE "set(kestro_source_dir [==[${PROJECT_SOURCE_DIR}]==])
+set(kestro_source_ignore [==[${kestro_source_ignore}]==])" COMPONENT source EXCLUDE_FROM_ALL)
+install(SCRIPT cmake/source_files.cmake COMPONENT source EXCLUDE_FROM_ALL)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
+set(CPACK_SOURCE_INSTALLED_DIRECTORIES "")
+set(CPACK_SOURCE_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};kestro;source;/")
+
+# The same bytes from every build of one commit. Every file in the packages is dated by one time
+# (cmake/changelog.cmake), which CPack, dpkg-deb and gzip take from SOURCE_DATE_EPOCH, set at
+# packing time by cmake/cpack_time.cmake; the Windows zip's times, which it holds as local
+# times, are written in UTC. The zip's and the tarball's files go in sorted by name, as CPack
+# sorts them when it packs components (the Debian packages are sorted anyway), each archive
+# holding all of them under the package's folder. cpack packs what the build has made: the
+# packages need no more than the game (building it builds the man pages too), so cpack does not
+# build the tests and the rest first, and the source tarball needs no build at all.
+set(CPACK_KESTRO_SOURCE_DATE_EPOCH ${KESTRO_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_time.cmake)
+# The folders' modes whatever the umask (CPack 3.19 and later run these scripts); the Debian
+# packages packed again by dpkg-deb.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged_folders.cmake)
+if(NOT WIN32)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/repack.cmake)
+endif()
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# The components of the projects CPack installs, by the component each names: the game's (ALL)
+# and the sources'.
+set(CPACK_COMPONENTS_ALL Unspecified)
+set(CPACK_COMPONENTS_SOURCE source)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

@@ -1,0 +1,105 @@
+# The changelog, cmake/debian/changelog, is the one place that names the releases: their
+# versions and dates. Read before project(), so that the project's version is the latest one.
+# Sets:
+#   KESTRO_RELEASES             the releases, newest first, as VERSION;YYYY-MM-DD pairs
+#   KESTRO_CHANGELOG_VERSION    the latest release's version
+#   KESTRO_CHANGELOG_DATE       its date, YYYY-MM-DD (in UTC)
+#   KESTRO_SOURCE_DATE_EPOCH    the time every file of the packages is dated by, in seconds since
+#                               1970: SOURCE_DATE_EPOCH from the environment when it is set,
+#                               else the time of the latest release's entry
+set(KESTRO_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KESTRO_CHANGELOG})
+
+# Seconds since 1970 of a changelog entry's date, "Tue, 22 Dec 2026 20:00:00 +0000" (RFC 5322).
+function(kestro_changelog_epoch date var)
+  if(NOT date MATCHES "^[A-Z][a-z][a-z], +([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([+-])([0-9][0-9])([0-9][0-9])$")
+    message(FATAL_ERROR "${KESTRO_CHANGELOG}: an entry's date is not like \"Tue, 22 Dec 2026 20:00:00 +0000\": ${date}")
+  endif()
+  # Two-digit fields as numbers: "1" before them, 100 taken away.
+  set(day 0${CMAKE_MATCH_1})
+  string(LENGTH ${day} length)
+  math(EXPR start "${length} - 2")
+  string(SUBSTRING ${day} ${start} 2 day)
+  math(EXPR day "1${day} - 100")
+  set(year ${CMAKE_MATCH_3})
+  math(EXPR hour "1${CMAKE_MATCH_4} - 100")
+  math(EXPR minute "1${CMAKE_MATCH_5} - 100")
+  math(EXPR second "1${CMAKE_MATCH_6} - 100")
+  # The time is local to the zone; UTC is that time less the zone's offset.
+  math(EXPR offset "${CMAKE_MATCH_7}((1${CMAKE_MATCH_8} - 100) * 3600 + (1${CMAKE_MATCH_9} - 100) * 60)")
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(FIND months "${CMAKE_MATCH_2}" month)
+  if(month EQUAL -1)
+    message(FATAL_ERROR "${KESTRO_CHANGELOG}: no such month: ${CMAKE_MATCH_2}")
+  endif()
+  # Days since 1970-01-01 of a date in the proleptic Gregorian calendar, the year counted from
+  # March so that a leap day comes last.
+  math(EXPR month "${month} + 1")
+  if(month LESS_EQUAL 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 9")
+  else()
+    math(EXPR month "${month} - 3")
+  endif()
+  math(EXPR days "${year} * 365 + ${year} / 4 - ${year} / 100 + ${year} / 400 + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
+  math(EXPR epoch "${days} * 86400 + ${hour} * 3600 + ${minute} * 60 + ${second} - ${offset}")
+  set(${var} ${epoch} PARENT_SCOPE)
+endfunction()
+
+# YYYY-MM-DD in UTC of seconds since 1970 (the inverse of the count of days above).
+function(kestro_utc_date epoch var)
+  math(EXPR z "${epoch} / 86400 + 719468")
+  math(EXPR era "${z} / 146097")
+  math(EXPR doe "${z} - ${era} * 146097")
+  math(EXPR yoe "(${doe} - ${doe} / 1460 + ${doe} / 36524 - ${doe} / 146096) / 365")
+  math(EXPR doy "${doe} - (365 * ${yoe} + ${yoe} / 4 - ${yoe} / 100)")
+  math(EXPR mp "(5 * ${doy} + 2) / 153")
+  math(EXPR day "${doy} - (153 * ${mp} + 2) / 5 + 1")
+  if(mp LESS 10)
+    math(EXPR month "${mp} + 3")
+  else()
+    math(EXPR month "${mp} - 9")
+  endif()
+  math(EXPR year "${yoe} + ${era} * 400")
+  if(month LESS_EQUAL 2)
+    math(EXPR year "${year} + 1")
+  endif()
+  math(EXPR month "100 + ${month}")
+  math(EXPR day "100 + ${day}")
+  string(SUBSTRING ${month} 1 2 month)
+  string(SUBSTRING ${day} 1 2 day)
+  set(${var} "${year}-${month}-${day}" PARENT_SCOPE)
+endfunction()
+
+# Each entry opens with "kestro (VERSION) DISTRIBUTION; urgency=..." and closes with
+# " -- NAME <ADDRESS>  DATE".
+file(STRINGS ${KESTRO_CHANGELOG} kestro_changelog_lines REGEX "^(kestro \\(| -- )")
+set(KESTRO_RELEASES "")
+set(kestro_version "")
+foreach(line IN LISTS kestro_changelog_lines)
+  if(line MATCHES "^kestro \\(([^)]+)\\)")
+    set(kestro_version ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^ -- .*>  (.*)$" AND kestro_version)
+    kestro_changelog_epoch("${CMAKE_MATCH_1}" kestro_epoch)
+    kestro_utc_date(${kestro_epoch} kestro_date)
+    if(NOT KESTRO_RELEASES)
+      set(KESTRO_CHANGELOG_VERSION ${kestro_version})
+      set(KESTRO_CHANGELOG_DATE ${kestro_date})
+      set(kestro_latest_epoch ${kestro_epoch})
+    endif()
+    list(APPEND KESTRO_RELEASES ${kestro_version} ${kestro_date})
+    set(kestro_version "")
+  endif()
+endforeach()
+if(NOT KESTRO_RELEASES)
+  message(FATAL_ERROR "${KESTRO_CHANGELOG} has no complete entry")
+endif()
+
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: $ENV{SOURCE_DATE_EPOCH}")
+  endif()
+  set(KESTRO_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  set(KESTRO_SOURCE_DATE_EPOCH ${kestro_latest_epoch})
+endif()
