@@ -86,8 +86,23 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES ON)
 else()
-  kestro_gzipped(${PROJECT_SOURCE_DIR}/doc/kestro.6 kestro.6 manpage)
-  install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The man page in English, and in Polish beside it (doc/pl/), which man shows in a Polish locale.
+  foreach(language IN ITEMS "" pl/)
+    kestro_gzipped(${PROJECT_SOURCE_DIR}/doc/${language}kestro.6 ${language}kestro.6 manpage)
+    install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}man6)
+  endforeach()
+
+  # What software centres and appstreamcli know the game by, with the changelog's releases.
+  set(KESTRO_METAINFO_RELEASES "")
+  set(releases ${KESTRO_RELEASES})
+  while(releases)
+    list(POP_FRONT releases version date)
+    string(APPEND KESTRO_METAINFO_RELEASES "    <release version=\"${version}\" date=\"${date}\"/>\n")
+  endwhile()
+  string(REGEX REPLACE "\n$" "" KESTRO_METAINFO_RELEASES "${KESTRO_METAINFO_RELEASES}")
+  set(KESTRO_METAINFO org.example.kestro.metainfo.xml)
+  configure_file(doc/${KESTRO_METAINFO}.in ${PROJECT_BINARY_DIR}/${KESTRO_METAINFO} @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${KESTRO_METAINFO} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
   # The compiler's version notes are of no use in the installed game.
   if(CMAKE_OBJCOPY)
