@@ -83,7 +83,7 @@ namespace kestro::score_file {
 // its turn, and for as long as it lives, the platform keeps the other copies of this program
 // that share the file off it: a reader never sees a record half written and writers take turns.
 // Each platform folder's score_file_lock.cpp says how it does this; constructing a use, taking
-// its turn and ending it is all a platform adds to the score file.
+// its turn, beginning its change and ending it is all a platform adds to the score file.
 class ScoreFileUse {
 public:
     // Reading shares the file with other readers; appending (which creates the file if it is

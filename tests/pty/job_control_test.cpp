@@ -412,9 +412,10 @@ TEST_P(BreakInAPause, DoesNotShortenIt)
         resumed = *again;
     } else {
         // Each resize paints the message again at the new size.
+        const std::string repainted = onTerminal(kClearMark + kMenuColour + kInvalidKey);
         for (int columns : {60, 100, 80}) {
             at.game.terminal().resize(columns, 24);
-            const auto again = at.game->waitFor(onTerminal(kClearMark + kMenuColour + kInvalidKey), 5s, resumed);
+            const auto again = at.game->waitFor(repainted, 5s, resumed);
             ASSERT_TRUE(again) << at.game.outputFrom(resumed);
             resumed = *again;
             std::this_thread::sleep_for(100ms);
