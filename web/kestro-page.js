@@ -25,11 +25,11 @@ const start = () => {
         return;
     }
 
-    const { terminal, displayWidth, fit, fitSoon, follow } = openTerminal(document.getElementById('terminal'));
+    const { terminal, displayWidth, fit, follow } = openTerminal(document.getElementById('terminal'));
     const typedQueue = createTypedQueue(() => newRun());
     terminal.onData(typedQueue.takeInput);
     takePhoneKeyboard(terminal, typedQueue.takeInput);
-    placeTouchKeys(terminal, typedQueue.takeInput, fitSoon);
+    placeTouchKeys(terminal, typedQueue.takeInput);
 
     // A click or tap anywhere gives the terminal the focus (but on the page's own controls), and
     // on the end screen starts a new run.
@@ -53,7 +53,6 @@ const start = () => {
             const paragraph = document.createElement('p');
             paragraph.append(...bothLanguages(text));
             notice.append(paragraph);
-            fitSoon();
         }
     };
     const storage = scoreStorage(() => say(kTexts.recordsNotKept));
@@ -64,7 +63,6 @@ const start = () => {
     window.kestroPage = page;
 
     fit();
-    window.addEventListener('resize', fitSoon);
     terminal.focus();
     newRun();
     keepForOffline(() => say(kTexts.newVersion));

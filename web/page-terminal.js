@@ -23,9 +23,9 @@ const unicode11Widths = () => {
     return widths;
 };
 
-// Opens the terminal in the element (the frame, in its stage), and returns { terminal,
-// displayWidth, fit() (at once), fitSoon() (in the next frame), follow() (the frame to the
-// text, after the screen changed) }.
+// Opens the terminal in the element (the frame, in its stage), fitted to the stage whenever
+// that changes, and returns { terminal, displayWidth, fit() (at once), follow() (the frame to
+// the text, after the screen changed) }.
 export const openTerminal = element => {
     const terminal = new Terminal({
         cols: 80,
@@ -138,5 +138,10 @@ export const openTerminal = element => {
         element.scrollTo(offset.column * cell.width, offset.row * cell.height);
     };
 
-    return { terminal, displayWidth, fit, fitSoon, follow };
+    // The stage changes with the window, the page's bar and keys; the screen with the font, which
+    // the terminal may measure again on its own.
+    new ResizeObserver(fitSoon).observe(stage);
+    new ResizeObserver(fitSoon).observe(screenElement);
+
+    return { terminal, displayWidth, fit, follow };
 };

@@ -58,8 +58,8 @@ const kTouchKeys = {
 // On a touch screen without a keyboard: a row of keys by the terminal that plays the whole game,
 // and a key that opens the device's own keyboard. Taps elsewhere focus the terminal without
 // opening that keyboard. A key pressed on a physical keyboard hides the row; a touch shows it
-// again. refit is called when the row comes or goes.
-export const placeTouchKeys = (terminal, takeInput, refit) => {
+// again.
+export const placeTouchKeys = (terminal, takeInput) => {
     const textarea = terminal.textarea;
     const touchKeys = document.getElementById('touch-keys');
     const touchScreen = document.documentElement.classList.contains('touch');  // index.html tells
@@ -83,7 +83,6 @@ export const placeTouchKeys = (terminal, takeInput, refit) => {
     const showTouchKeys = shown => {
         if (touchKeys.hidden === shown) {
             touchKeys.hidden = !shown;
-            refit();
         }
     };
     if (touchScreen) {

@@ -262,6 +262,8 @@ describe('the page', { concurrency: true }, () => {
         for (const [name, ratio] of Object.entries(ratios)) {
             assert.ok(ratio >= 4.5, `${name} reads at ${ratio}:1`);
         }
+        // Selected text, whatever its colour, is drawn in one colour on the selection's.
+        assert.ok(contrast(theme.selectionForeground, theme.selectionBackground) >= 4.5, 'selected text readable');
         // Every colour of the palette, in the hue of the console's colour it stands for, and
         // readable too; the bright ones at least as light as the dark ones.
         const kConsole = {

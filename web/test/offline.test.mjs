@@ -98,9 +98,13 @@ describe('the page offline', { concurrency: true }, () => {
             const names = await caches.keys();
             return names.length === 1 && names[0] === kept;
         }, { timeout: 10000 }, newCache);
+        // The page loaded from the old version's files says that a reload brings the new one.
+        await page.waitForFunction(() => document.getElementById('notice').textContent.includes(
+            'A new version of the game is here: reload the page to play it.'), { timeout: 5000 });
         await page.reload();
         await waitForMainMenu(page);
         assert.match(await page.title(), /^KESTRO 2 /);
+        assert.equal(await page.$eval('#notice', notice => notice.textContent), '', 'nothing to say once it is new');
         await context.close();
         await server.close();
         rmSync(dir, { recursive: true, force: true });
