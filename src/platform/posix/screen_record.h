@@ -36,6 +36,10 @@ public:
     // Of those, the ones since the last line end, with the colour in force where they start:
     // what the cursor's row holds before it (a prompt).
     std::string currentLine() const;
+    // Of those, the ones since the line end before the last: the cursor's row and the line
+    // before it, with the colour in force where they start (a prompt, or the line above a row
+    // of its own).
+    std::string promptLines() const;
 private:
     void dropOldest();
     std::string paintFrom(std::size_t from) const;
