@@ -315,16 +315,15 @@ TEST_F(AtTheNickPrompt, AResizeWhileStoppedIsTakenIntoAccountAfterTheContinue)
 // show its start under the prompt's rows again, and so does what is typed after Esc.
 TEST_F(WidthsOfTheLocale, ATallGuessKeepsItsPromptInViewAtItsStart)
 {
-    TemporaryFolder folder;
-    PtyProcess game = startInUtf8(folder);
-    ShownScreen screen(game, 20, 5);
-    ASSERT_TRUE(waitForFirstMenu(game, kTerminal)) << game.output();
+    LiveGame game(kTerminal, inUtf8());
+    ShownScreen screen(game.terminal(), 20, 5);
+    ASSERT_TRUE(game.reachesFirstMenu()) << game->output();
     const Variant& variant = englishEasy();
-    game.send(std::string(1, variant.languageKey));
-    ASSERT_TRUE(game.waitFor(onTerminal(variant.menu().substr(variant.menu().size() - 40)), 10s));
-    ASSERT_TRUE(game.waitUntilReading(10s));
-    game.send(std::string(1, variant.levelKey));
-    ASSERT_TRUE(game.waitFor(variant.prompt(1), 10s));
+    game->send(std::string(1, variant.languageKey));
+    ASSERT_TRUE(game->waitFor(onTerminal(variant.menu().substr(variant.menu().size() - 40)), 10s));
+    ASSERT_TRUE(game->waitUntilReading(10s));
+    game->send(std::string(1, variant.levelKey));
+    ASSERT_TRUE(game->waitFor(variant.prompt(1), 10s));
     // The prompt's last four rows of twenty columns, as many as leave a row for the line.
     const std::string prompt = variant.prompt(1);
     Rows promptRows;
@@ -334,20 +333,20 @@ TEST_F(WidthsOfTheLocale, ATallGuessKeepsItsPromptInViewAtItsStart)
         promptRows.push_back(row);
     }
     promptRows.erase(promptRows.begin(), promptRows.end() - std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(promptRows.size())));
-    game.send(std::string(3100, '7'));
+    game->send(std::string(3100, '7'));
     EXPECT_EQ(rowOf(screen.settled(), 3), std::string(20, '7'));
-    game.send(kHome);
+    game->send(kHome);
     Rows atStart = promptRows;
     atStart.resize(5, std::string(20, '7'));
     const TerminalScreen& home = screen.settled();
     EXPECT_EQ(home.rows(), atStart);
     EXPECT_EQ(home.cursorRow(), static_cast<int>(promptRows.size()));
     EXPECT_EQ(home.cursorColumn(), 0);
-    game.send("\x1b");
+    game->send("\x1b");
     Rows cleared = promptRows;
     cleared.emplace_back();
     EXPECT_EQ(screen.settled().rows(), cleared);
-    game.send("5");
+    game->send("5");
     cleared.back() = "5";
     EXPECT_EQ(screen.settled().rows(), cleared);
 }
@@ -357,20 +356,19 @@ TEST_F(WidthsOfTheLocale, ATallGuessKeepsItsPromptInViewAtItsStart)
 // Ctrl-Z and fg shows the screen as it was, with no character broken where the cut fell.
 TEST_F(WidthsOfTheLocale, TheRepaintOfALongNickAfterAStopShowsNoBrokenCharacter)
 {
-    TemporaryFolder folder;
-    PtyProcess game = startInUtf8(folder);
-    ShownScreen screen(game, 100, 30);
-    ASSERT_TRUE(reachTheNickPrompt(game)) << game.output();
+    LiveGame game(kTerminal, inUtf8());
+    ShownScreen screen(game.terminal(), 100, 30);
+    ASSERT_TRUE(reachTheNickPrompt(game)) << game->output();
     std::string nick;
     for (int i = 0; i < 70000; ++i) {
         nick += "\u0142";
     }
-    game.send(nick + "\r");
+    game->send(nick + "\r");
     const TerminalScreen before = screen.settled();  // the pause after the nick, waiting for Enter
     EXPECT_EQ(rowOf(before, 27), nick.substr(0, 200));
-    game.send("\x1a");
-    ASSERT_TRUE(game.waitUntil([&] { return game.runState() == 'T'; }, 5s));
-    game.signal(SIGCONT);
+    game->send("\x1a");
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() == 'T'; }, 5s));
+    game->signal(SIGCONT);
     EXPECT_EQ(screen.settled(), before);
 }
 
