@@ -68,12 +68,17 @@ void ScreenRecord::dropOldest()
     text::ColumnCounter cursor = start_;
     const std::string_view text = text_;
     for (std::size_t at = 0;; ++at) {
-        if (at >= oldest && cursor.betweenCharacters() && !text::isContinuation(static_cast<unsigned char>(text[at]))) {
-            characterStart = {at, cursor};
-            if (cursor.startsRow(text::columnsWritten(text.substr(at), cursor.width()))) {
-                rowStart = {at, cursor};
-                if (text[at - 1] == '\n' && cursor.column() == 0) {
-                    lineStart = {at, cursor};
+        const auto byte = static_cast<unsigned char>(text[at]);
+        // A byte that cannot continue a character under way starts one of its own: the lead
+        // before it is a replacement character by then, as on the terminal.
+        text::ColumnCounter here = cursor;
+        here.endCharacterBefore(byte);
+        if (at >= oldest && here.betweenCharacters() && !text::isContinuation(byte)) {
+            characterStart = {at, here};
+            if (here.startsRow(text::columnsWritten(text.substr(at), here.width()))) {
+                rowStart = {at, here};
+                if (text[at - 1] == '\n' && here.column() == 0) {
+                    lineStart = {at, here};
                 }
             }
         }

@@ -204,9 +204,7 @@ void ColumnCounter::write(unsigned char byte)
             }
             return;
         }
-        // A character cut short: its lead shows as one replacement character.
-        character_.clear();
-        place(1);
+        endCharacterBefore(byte);
     }
     if (byte == kEscapeByte) {
         escape_ = Escape::started;
@@ -223,6 +221,15 @@ void ColumnCounter::write(unsigned char byte)
         character_.push_back(static_cast<char>(byte));
     } else {
         place(columnsWritten(std::string_view(reinterpret_cast<const char*>(&byte), 1), width_));
+    }
+}
+
+void ColumnCounter::endCharacterBefore(unsigned char byte)
+{
+    if (!character_.empty() && !continuesCharacter(character_, byte)) {
+        // A character cut short: its lead shows as one replacement character.
+        character_.clear();
+        place(1);
     }
 }
 

@@ -112,6 +112,9 @@ public:
     std::size_t rows() const { return rows_; }
     // Not inside an escape sequence or a UTF-8 character.
     bool betweenCharacters() const { return escape_ == Escape::none && character_.empty(); }
+    // The character under way, if any, ended here as a byte that cannot continue it ends it:
+    // its lead shown as one replacement character.
+    void endCharacterBefore(unsigned char byte);
     // A character of so many columns written next would go on to the next row.
     bool wraps(int columns) const { return columns > 0 && column_ + columns > width_; }
     // A character of so many columns written next would stand at the start of a row.
