@@ -8,7 +8,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(KESTRO_MAINTAINER "KESTRO team <kestro@example.org>" CACHE STRING "Maintainer named in the Debian package")
 
-if(WIN32)
+if(KESTRO_PLATFORM STREQUAL "windows")
   set(kestro_gamesdir_default .)
 else()
   set(kestro_gamesdir_default games)
@@ -53,7 +53,7 @@ function(kestro_gzipped source name var)
   set(${var} ${copy}.gz PARENT_SCOPE)
 endfunction()
 
-if(WIN32)
+if(KESTRO_PLATFORM STREQUAL "windows")
   # The zip for Windows users: kestro.exe beside its README, LICENSE and manual, all three as
   # Windows text files, the README the one written for Windows, the manual formatted from the
   # man page.
@@ -190,7 +190,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_time.cmake)
 # The folders' modes whatever the umask (CPack 3.19 and later run these scripts); the Debian
 # packages packed again by dpkg-deb.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged_folders.cmake)
-if(NOT WIN32)
+if(NOT KESTRO_PLATFORM STREQUAL "windows")
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/repack.cmake)
 endif()
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

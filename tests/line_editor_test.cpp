@@ -469,8 +469,9 @@ TEST(LineEditor, APasteOfMarksWideCharactersAndControlsIsEchoedOnce)
     for (int i = 0; i < 200000; ++i) {
         pasted += kAcute;
     }
+    const std::string mixed = kLi + kAcute + "\t" + kAcute + kAcute;
     for (int i = 0; i < 20000; ++i) {
-        pasted += kLi + kAcute + "\t" + kAcute + kAcute;
+        pasted += mixed;
     }
     LineEditor editor;
     editor.begin(0, 80, kScreenHeight);
@@ -525,6 +526,33 @@ TEST(TallLine, TheScreenShowsTheRowsAroundTheCursor)
     EXPECT_EQ(terminal.editor.takeLine(), "9" + digits + "\n");
     EXPECT_EQ(terminal.screen.cursorRow(), 4);
     EXPECT_EQ(terminal.screen.row(3), "34567890123456789");
+}
+
+// A line of its own under its prompt's line (a guess): wherever the line's start comes back on
+// the screen (Home, Esc, typing after it), the rows written before it come back above it, as
+// many as the screen holds with the cursor's row.
+TEST(TallLine, ALineOfItsOwnKeepsThePromptAboveItsStart)
+{
+    Terminal terminal(20, true, 5);
+    terminal.promptAfter("hint\nYour guess (1 attempt)\n");
+    terminal.type({std::string(130, '7')});
+    EXPECT_EQ(terminal.screen.cursorRow(), 4);
+    const Rows prompt{"Your guess (1 attemp", "t)"};
+    const std::string row(20, '7');
+    terminal.type({kHome});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"hint", prompt[0], prompt[1], row, row}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 3);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 0);
+    terminal.type({kEnd, "\x1b"});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"hint", prompt[0], prompt[1], ""}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 3);
+    terminal.type({"5"});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"hint", prompt[0], prompt[1], "5"}));
+    // The line's start on the screen's top row, the prompt scrolled away: Home brings it back.
+    terminal.type({std::string(79, '7') + kHome});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"hint", prompt[0], prompt[1], "5" + std::string(19, '7'), row}));
+    terminal.type({"\r"});
+    EXPECT_EQ(terminal.editor.takeLine(), "5" + std::string(79, '7') + "\n");
 }
 
 // Left up past the screen's top brings the row above back; an erase there shows the rows

@@ -37,7 +37,7 @@ export const openTerminal = element => {
         allowProposedApi: true,  // for terminal.unicode
     });
     // With nothing to scroll back to, the terminal would send the wheel to the game as arrow
-    // keys (invalid keys at a menu): the wheel scrolls the page instead.
+    // keys (invalid keys at a menu): it never reaches the game.
     terminal.attachCustomWheelEventHandler(() => false);
     const widths = unicode11Widths();
     terminal.unicode.register(widths);
@@ -84,18 +84,6 @@ export const openTerminal = element => {
         };
         follow();
     };
-    // A resize refits once in the frame it comes in, however many resize events it brings.
-    let fitting = false;
-    const fitSoon = () => {
-        if (!fitting) {
-            fitting = true;
-            requestAnimationFrame(() => {
-                fitting = false;
-                fit();
-            });
-        }
-    };
-
     // Where the frame shows only part of the screen: the part with the text and the cursor on
     // it, moved as little as it takes; if that is more than the frame holds, the cursor and as
     // much of the text before it as fits.
@@ -139,9 +127,11 @@ export const openTerminal = element => {
     };
 
     // The stage changes with the window, the page's bar and keys; the screen with the font, which
-    // the terminal may measure again on its own.
-    new ResizeObserver(fitSoon).observe(stage);
-    new ResizeObserver(fitSoon).observe(screenElement);
+    // the terminal may measure again on its own. Each change refits once, in the frame it comes
+    // in, however many resize events it brings.
+    const observer = new ResizeObserver(() => fit());
+    observer.observe(stage);
+    observer.observe(screenElement);
 
     return { terminal, displayWidth, fit, follow };
 };

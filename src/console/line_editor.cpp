@@ -78,6 +78,7 @@ void LineEditor::setSize(int width, int height)
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     promptRow_.clear();
+    rowsAbove_.clear();
     waitingToWrap_ = false;
     startsWrapped_ = false;
     if (afterPrompt_) {
@@ -97,7 +98,16 @@ void LineEditor::placePrompt()
     text::WrittenRows prompt = text::layOutWritten(prompt_, width_);
     waitingToWrap_ = prompt.waitingToWrap;
     startColumn_ = waitingToWrap_ ? 0 : prompt.endColumn;
-    promptRow_ = std::move(prompt.rows.back());
+    promptRow_ = prompt.rows.back();
+    // A line that starts a row of its own has the rows before it above it (the last one too,
+    // where the prompt filled it), as many as leave a row for the line.
+    if (startColumn_ == 0) {
+        if (!waitingToWrap_) {
+            prompt.rows.pop_back();
+        }
+        const std::size_t kept = std::min(prompt.rows.size(), static_cast<std::size_t>(height_ - 1));
+        rowsAbove_.assign(prompt.rows.end() - static_cast<std::ptrdiff_t>(kept), prompt.rows.end());
+    }
 }
 
 void LineEditor::feed(unsigned char byte)
@@ -337,6 +347,7 @@ void LineEditor::resize(int width, int height)
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     startColumn_ = std::min(placedColumn_, width_ - 1);
+    rowsAbove_.clear();  // as the terminal kept them, laid out for the width before
     if (startColumn_ != placedColumn_) {
         promptRow_.clear();  // cut by the terminal, as far as it is kept at all
     }
@@ -357,7 +368,7 @@ void LineEditor::resize(int width, int height)
         layOut();
         const std::size_t cursorRow = cellOf(cursor_).row;
         const std::size_t lastTop = lastRow() + 1 > static_cast<std::size_t>(height_) ? lastRow() + 1 - static_cast<std::size_t>(height_) : 0;
-        showWindow(std::min(cursorRow, lastTop));
+        showWindow(std::min(cursorRow, lastTop), cursorRow);
         dirtyFrom_ = kClean;
     }
 }
@@ -518,10 +529,12 @@ void LineEditor::render()
     const std::size_t top = windowTop();
     const std::size_t last = lastRow();
     const auto height = static_cast<std::size_t>(height_);
-    if (target.row < top) {
+    // The line's start is shown with the rows above it, as many as the screen holds with it.
+    const std::size_t above = std::min(rowsAbove_.size(), height - 1);
+    if (target.row < top || (target.row == 0 && lowest_ + 1 + above > height)) {
         // The cursor's row has scrolled away above the screen: the screen shows the line again
         // from that row on, or from as far up as keeps the line's end at the bottom.
-        showWindow(std::min(target.row, last + 1 > height ? last + 1 - height : 0));
+        showWindow(std::min(target.row, last + 1 > height ? last + 1 - height : 0), target.row);
     } else {
         // Drawn down to the cursor's row, and after an edit down to the screen's bottom.
         std::size_t bottom = std::max(lowest_, target.row);
@@ -540,7 +553,7 @@ void LineEditor::render()
             }
             if (bottom >= cell.row + height && (dirtyFrom_ == kClean || shownAgain_)) {
                 // More than a screen of rows shown before: only the last screen of them is drawn.
-                showWindow(bottom + 1 - height);
+                showWindow(bottom + 1 - height, target.row);
             } else {
                 drawFrom(from, cell, bottom);
             }
@@ -623,14 +636,24 @@ void LineEditor::drawFrom(std::size_t position, Cell cell, std::size_t bottom)
 
 // Shows the rows of the line from top on, down to the screen's bottom: from the top of the
 // screen (a move up stops there), erased whole first.
-void LineEditor::showWindow(std::size_t top)
+void LineEditor::showWindow(std::size_t top, std::size_t cursorRow)
 {
     if (height_ > 1) {
         appendCursorUp(echo_, static_cast<std::size_t>(height_ - 1));
     }
     echo_.push_back('\r');
     echo_ += kEraseToEndOfScreen;
-    lowest_ = top + static_cast<std::size_t>(height_) - 1;
+    const auto height = static_cast<std::size_t>(height_);
+    // The rows above the line's start, as many as keep the cursor's row on the screen.
+    std::size_t above = 0;
+    if (top == 0) {
+        above = std::min(rowsAbove_.size(), height - 1 - std::min(cursorRow, height - 1));
+        for (auto row = rowsAbove_.end() - static_cast<std::ptrdiff_t>(above); row != rowsAbove_.end(); ++row) {
+            echo_ += *row;
+            echo_ += "\r\n";
+        }
+    }
+    lowest_ = top + height - 1 - above;
     shown_ = Cell{top, 0};
     Cell from{top, 0};
     if (top == 0) {

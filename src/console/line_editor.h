@@ -60,10 +60,11 @@ public:
     // the line begins; width and height are the terminal's size. A start beyond the last column
     // counts as the last column.
     void begin(int startColumn, int width, int height);
-    // Starts a new, empty line after a prompt: all that was written since the last line end, as
-    // written (escape sequences take no room). The line starts where the prompt leaves the
-    // cursor, and the prompt's last row is drawn again when the line's first row comes back on
-    // the screen.
+    // Starts a new, empty line after a prompt: what was written before it, as written (escape
+    // sequences take no room), at least all since the last line end. The line starts where the
+    // prompt leaves the cursor, and the prompt's last row is drawn again when the line's first
+    // row comes back on the screen; a line that starts a row of its own has the rows before it
+    // (the prompt's line above it, say) drawn again above it, as many as the screen holds.
     void beginAfter(std::string_view prompt, int width, int height);
     // One byte as typed. Feed nothing more once state() is no longer editing: what was typed
     // after the line end belongs to the next read.
@@ -133,7 +134,7 @@ private:
     void render();
     void moveTo(Cell cell);
     void drawFrom(std::size_t position, Cell cell, std::size_t bottom);
-    void showWindow(std::size_t top);
+    void showWindow(std::size_t top, std::size_t cursorRow);
 
     Echo echoKind_;
     KeyDecoder keys_;
@@ -147,6 +148,7 @@ private:
     bool afterPrompt_ = false;
     std::string prompt_;     // as given to beginAfter
     std::string promptRow_;  // what draws the prompt's last row again
+    std::vector<std::string> rowsAbove_;  // what draws the rows above a line of its own again
     bool waitingToWrap_ = false;  // the prompt filled its row: the terminal waits to wrap
     bool startsWrapped_ = false;  // and the line starts after that wrap
 

@@ -113,6 +113,15 @@ std::string ScreenRecord::currentLine() const
     return paintFrom(lineEnd == std::string::npos ? 0 : lineEnd + 1);
 }
 
+std::string ScreenRecord::promptLines() const
+{
+    std::size_t lineEnd = text_.rfind('\n');
+    if (lineEnd != std::string::npos && lineEnd > 0) {
+        lineEnd = text_.rfind('\n', lineEnd - 1);
+    }
+    return paintFrom(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+}
+
 std::string ScreenRecord::paintFrom(std::size_t from) const
 {
     std::string painted = startColour_;

@@ -38,6 +38,10 @@ public:
     std::string currentLine() const;
     // The column the cursor stands in, in its row (0: at a row's start).
     int column() const { return end_.column(); }
+    // Of those, the ones since the line end before the last: the cursor's row and the line
+    // before it, with the colour in force where they start (a prompt, or the line above a row
+    // of its own).
+    std::string promptLines() const;
 
 private:
     void dropOldest();

@@ -232,6 +232,7 @@ export async function openGame(context, url, { beforeLoad, beforeLoadArgs = [] }
 }
 
 export const kMainMenuLast = '||5. SCORES        ||';
+export const kInvalidKey = 'Nie ma takiej opcji w menu | There is no such option in the menu';
 export const waitForMainMenu = page => waitForText(page, kMainMenuLast);
 
 export async function pressEnter(page) {

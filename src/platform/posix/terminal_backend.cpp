@@ -380,7 +380,7 @@ int TerminalBackend::takeTypedByte()
 
 bool TerminalBackend::editLine()
 {
-    const bool edited = echoToOutput_ ? typed_.editLineAfter(screen_.currentLine(), echoColumns(), echoRows())
+    const bool edited = echoToOutput_ ? typed_.editLineAfter(screen_.promptLines(), echoColumns(), echoRows())
                                       : typed_.editLine(0, echoColumns(), echoRows());
     if (!edited) {
         return false;

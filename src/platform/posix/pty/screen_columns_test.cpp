@@ -311,6 +311,67 @@ TEST_F(AtTheNickPrompt, AResizeWhileStoppedIsTakenIntoAccountAfterTheContinue)
     EXPECT_EQ(recordAfterEnter(game), recordOf("X" + half));
 }
 
+// A guess of 3100 digits at 20 by 5 (a line of its own, far taller than the screen): Home and Esc
+// show its start under the prompt's rows again, and so does what is typed after Esc.
+TEST_F(WidthsOfTheLocale, ATallGuessKeepsItsPromptInViewAtItsStart)
+{
+    LiveGame game(kTerminal, inUtf8());
+    ShownScreen screen(game.terminal(), 20, 5);
+    ASSERT_TRUE(game.reachesFirstMenu()) << game->output();
+    const Variant& variant = englishEasy();
+    game->send(std::string(1, variant.languageKey));
+    ASSERT_TRUE(game->waitFor(onTerminal(variant.menu().substr(variant.menu().size() - 40)), 10s));
+    ASSERT_TRUE(game->waitUntilReading(10s));
+    game->send(std::string(1, variant.levelKey));
+    ASSERT_TRUE(game->waitFor(variant.prompt(1), 10s));
+    // The prompt's last four rows of twenty columns, as many as leave a row for the line.
+    const std::string prompt = variant.prompt(1);
+    Rows promptRows;
+    for (std::size_t at = 0; at < prompt.size(); at += 20) {
+        std::string row = prompt.substr(at, 20);
+        row.erase(row.find_last_not_of(' ') + 1);  // the screen's rows come without trailing blanks
+        promptRows.push_back(row);
+    }
+    promptRows.erase(promptRows.begin(), promptRows.end() - std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(promptRows.size())));
+    game->send(std::string(3100, '7'));
+    EXPECT_EQ(rowOf(screen.settled(), 3), std::string(20, '7'));
+    game->send(kHome);
+    Rows atStart = promptRows;
+    atStart.resize(5, std::string(20, '7'));
+    const TerminalScreen& home = screen.settled();
+    EXPECT_EQ(home.rows(), atStart);
+    EXPECT_EQ(home.cursorRow(), static_cast<int>(promptRows.size()));
+    EXPECT_EQ(home.cursorColumn(), 0);
+    game->send("\x1b");
+    Rows cleared = promptRows;
+    cleared.emplace_back();
+    EXPECT_EQ(screen.settled().rows(), cleared);
+    game->send("5");
+    cleared.back() = "5";
+    EXPECT_EQ(screen.settled().rows(), cleared);
+}
+
+// A nick of 70000 two-byte characters (140 KB) is more than the screen record keeps whole, so
+// it keeps the newest 64 KiB or more, from the start of a row of the nick: the repaint after
+// Ctrl-Z and fg shows the screen as it was, with no character broken where the cut fell.
+TEST_F(WidthsOfTheLocale, TheRepaintOfALongNickAfterAStopShowsNoBrokenCharacter)
+{
+    LiveGame game(kTerminal, inUtf8());
+    ShownScreen screen(game.terminal(), 100, 30);
+    ASSERT_TRUE(reachTheNickPrompt(game)) << game->output();
+    std::string nick;
+    for (int i = 0; i < 70000; ++i) {
+        nick += "\u0142";
+    }
+    game->send(nick + "\r");
+    const TerminalScreen before = screen.settled();  // the pause after the nick, waiting for Enter
+    EXPECT_EQ(rowOf(before, 27), nick.substr(0, 200));
+    game->send("\x1a");
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() == 'T'; }, 5s));
+    game->signal(SIGCONT);
+    EXPECT_EQ(screen.settled(), before);
+}
+
 // About's banner is wider than a terminal of 40 columns: the line read after it starts where
 // the terminal's wrap left the cursor, in the banner's second row.
 TEST_F(WidthsOfTheLocale, APromptWiderThanTheTerminalLeavesTheLineWhereTheTerminalPutTheCursor)
