@@ -13,7 +13,7 @@ if(KESTRO_HAS_FILE_PREFIX_MAP)
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 
-if(MINGW)
+if(KESTRO_PLATFORM STREQUAL "windows")
   set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,--no-insert-timestamp)
   check_cxx_source_compiles("int main() { return 0; }" KESTRO_HAS_NO_INSERT_TIMESTAMP)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)

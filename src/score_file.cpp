@@ -15,6 +15,10 @@ namespace {
 
 using Access = ScoreFileUse::Access;
 
+// What one step of a long read takes at once: a long line skipped, the file's end searched for
+// its last line end. Between steps the user's Ctrl-Z is seen to.
+using Chunk = std::array<char, std::size_t{64} * 1024>;
+
 // Reads one line into line, dropping its line end, and keeps at most kKeptLineBytes of it: the
 // rest of a longer line is skipped a chunk at a time, never held. False when no whole line is
 // left: a last line without its line end is what a copy that died halfway through its record
@@ -36,9 +40,8 @@ bool readKeptLine(std::istream& in, std::string& line)
         }
         return true;
     }
-    // Longer than what is kept: the getline stopped with its buffer full. A long skip lets the
-    // user's Ctrl-Z in between its chunks.
-    std::array<char, std::size_t{64} * 1024> skipped{};
+    // Longer than what is kept: the getline stopped with its buffer full.
+    Chunk skipped{};
     do {
         console().seeToInterruptions();
         in.clear();
@@ -62,7 +65,7 @@ std::optional<std::uint64_t> lengthOfWholeLines(std::istream& in)
     if (size < 0) {
         return std::nullopt;
     }
-    std::array<char, std::size_t{64} * 1024> chunk{};
+    Chunk chunk{};
     for (std::streamoff end = size; end > 0;) {
         const std::streamoff start = std::max<std::streamoff>(0, end - static_cast<std::streamoff>(chunk.size()));
         const auto length = static_cast<std::size_t>(end - start);

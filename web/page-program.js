@@ -21,7 +21,7 @@
 import { beep } from './page-bell.js';
 import { failToLoad } from './page-texts.js';
 
-const kEndScreen = '\x1b[0m\r\n\r\nKoniec gry | The game has ended.\r\n' +
+const kEndScreen = '\r\n\r\nKoniec gry | The game has ended.\r\n' +
                    'Enter lub klik: nowa gra | Enter or a click: a new game';
 
 // The game's code, compiled once for every run of the page (so each run starts at once, and never

@@ -93,13 +93,16 @@ const sigset_t& heldOffSignals()
     return kHeldOff;
 }
 
-// The signals the program sees to from its waits rather than in their handlers.
+// The signals the program sees to from its waits rather than in their handlers: Ctrl-Z, the
+// continue, a resize; and the same as a set.
+constexpr int kSeenToSignalNumbers[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
 const sigset_t& seenToSignals()
 {
     static const sigset_t kSeenTo = [] {
         sigset_t signals;
         sigemptyset(&signals);
-        for (const int signalNumber : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        for (const int signalNumber : kSeenToSignalNumbers) {
             sigaddset(&signals, signalNumber);
         }
         return signals;
@@ -400,7 +403,7 @@ bool letSignalsIn()
         return false;
     }
     bool any = false;
-    for (const int signalNumber : {SIGTSTP, SIGCONT, SIGWINCH}) {
+    for (const int signalNumber : kSeenToSignalNumbers) {
         any = any || sigismember(&pending, signalNumber) == 1;
     }
     if (any) {

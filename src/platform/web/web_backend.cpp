@@ -173,6 +173,8 @@ long long WebBackend::nowSeconds()
 
 void WebBackend::endProcess(int status)
 {
+    // The page's end screen follows in the terminal's own colours, as a shell's prompt would.
+    write(kDefaultColours);
     flush();
     kestro_end_run(status);
     std::abort();  // not reached

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <windows.h>
 
 #include "platform/windows/console_state.h"
@@ -27,28 +28,33 @@ bool isConsole(HANDLE handle)
     return GetConsoleMode(handle, &mode) != 0;
 }
 
-void writeBytes(HANDLE output, std::string_view text)
+// Writes the text a chunk at a time through write, a call of WriteFile's or WriteConsoleW's
+// shape, until all of it is out or the output is gone.
+template <typename Char, typename Write>
+void writeAll(std::basic_string_view<Char> text, Write write)
 {
     while (!text.empty()) {
         const auto size = static_cast<DWORD>(std::min<std::size_t>(text.size(), kChunk));
         DWORD written = 0;
-        if (WriteFile(output, text.data(), size, &written, nullptr) == 0 || written == 0) {
+        if (write(text.data(), size, &written) == 0 || written == 0) {
             return;  // output is gone; there is no one left to tell
         }
         text.remove_prefix(written);
     }
 }
 
+void writeBytes(HANDLE output, std::string_view text)
+{
+    writeAll(text, [output](const char* bytes, DWORD size, DWORD* written) {
+        return WriteFile(output, bytes, size, written, nullptr);
+    });
+}
+
 void writeUnits(HANDLE console, std::wstring_view text)
 {
-    while (!text.empty()) {
-        const auto size = static_cast<DWORD>(std::min<std::size_t>(text.size(), kChunk));
-        DWORD written = 0;
-        if (WriteConsoleW(console, text.data(), size, &written, nullptr) == 0 || written == 0) {
-            return;
-        }
-        text.remove_prefix(written);
-    }
+    writeAll(text, [console](const wchar_t* units, DWORD size, DWORD* written) {
+        return WriteConsoleW(console, units, size, written, nullptr);
+    });
 }
 
 }  // namespace
