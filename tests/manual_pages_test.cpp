@@ -82,11 +82,11 @@ void appendRuns(const std::string& text, char font, std::vector<Run>& runs)
 
 std::string trimmed(const std::string& text)
 {
-    const std::size_t start = text.find_first_not_of(" ");
+    const std::size_t start = text.find_first_not_of(' ');
     if (start == std::string::npos) {
         return "";
     }
-    return text.substr(start, text.find_last_not_of(" ") - start + 1);
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
 bool hasLetterOrDigit(const std::string& text)
