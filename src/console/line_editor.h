@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/key_decoder.h"
+#include "console/line_drawing.h"
 #include "console/line_history.h"
 #include "console/plain_echo.h"
 
@@ -34,14 +33,11 @@ namespace kestro::io {
 // character that does not fit at the end of a row going whole to the next, as terminals do;
 // the cursor never stands inside a character.
 //
-// The echo uses only CR, LF, cursor up/down/forward/back and erase to the end of the screen. It
-// never leaves the cursor in a terminal's deferred wrap (after a character written into the
-// last column), so that every move it makes starts from a known place. It is worked out when
-// taken, from the first character that changed, so typing or pasting at the end of a line
-// writes each character once. A line taller than the screen is shown in part: the rows around
-// the cursor, drawn again as the cursor moves up past the top of the screen or down past its
-// bottom. With the plain echo (a terminal that takes no escape sequences, plain_echo.h) the line
-// is shown within the rest of its first row, scrolled sideways to keep the cursor in view.
+// The echo is worked out when taken, drawn by a LineDrawing (line_drawing.h), which uses only
+// CR, LF, cursor moves and erase to the end of the screen and shows a line taller than the
+// screen in part. With the plain echo (a terminal that takes no escape sequences,
+// plain_echo.h) the line is shown within the rest of its first row, scrolled sideways to keep
+// the cursor in view.
 //
 // A line read with it (a TypedReader runs one): begin() or beginAfter(); feed
 // the bytes typed ahead, then each byte as it comes, waiting at most KeyDecoder::kSequenceGapMs
@@ -96,13 +92,6 @@ public:
     void redraw(int width, int height);
 
 private:
-    // A place on the screen, counted from the line's first row.
-    struct Cell {
-        std::size_t row = 0;
-        int column = 0;
-    };
-    static constexpr std::size_t kClean = SIZE_MAX;
-
     void start(int width, int height);
     void setSize(int width, int height);
     void showsNothing();
@@ -118,23 +107,7 @@ private:
     void erase(std::size_t from, std::size_t to);
     void showRecalled();
     void finishLine();
-
-    // Where the characters stand on the screen.
-    int widthAt(std::size_t position) const;
-    void layOut();
-    std::size_t rowOf(std::size_t position) const;
-    std::size_t rowEnd(std::size_t row) const;
-    int rowStartColumn(std::size_t row) const;
-    std::size_t lastRow() const { return rowStarts_.size() - 1; }
-    Cell cellOf(std::size_t position) const;
-    Cell drawStart(std::size_t position) const;
-    std::size_t windowTop() const;
-
-    void markDirty(std::size_t position);
     void render();
-    void moveTo(Cell cell);
-    void drawFrom(std::size_t position, Cell cell, std::size_t bottom);
-    void showWindow(std::size_t top, std::size_t cursorRow);
 
     Echo echoKind_;
     KeyDecoder keys_;
@@ -146,20 +119,11 @@ private:
     int givenStartColumn_ = 0;  // as begin() was given it, for a line begun without a prompt
     int placedColumn_ = 0;      // as begin or redraw placed it, which a resize keeps
     bool afterPrompt_ = false;
-    std::string prompt_;     // as given to beginAfter
-    std::string promptRow_;  // what draws the prompt's last row again
-    std::vector<std::string> rowsAbove_;  // what draws the rows above a line of its own again
+    std::string promptText_;      // as given to beginAfter
+    LineDrawing::Prompt prompt_;  // what draws it again
     bool waitingToWrap_ = false;  // the prompt filled its row: the terminal waits to wrap
-    bool startsWrapped_ = false;  // and the line starts after that wrap
 
-    std::vector<std::size_t> rowStarts_{0};  // where each row's first character is
-    std::size_t staleRow_ = 0;               // rows from this one on are to be laid out again
-    std::size_t dirtyFrom_ = kClean;         // the screen is out of date from this position on
-    Cell shown_;                             // where the terminal's cursor stands
-    std::size_t lowest_ = 0;                 // the lowest row the terminal has reached
-    Cell drawnEnd_;                          // how far the screen shows anything of the line
-    bool shownAgain_ = false;                // the line is drawn anew, not just typed
-
+    LineDrawing drawing_;
     PlainEcho plain_;
     LineHistory history_;
     std::string echo_;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/line_layout.h"
+
+namespace kestro::io {
+
+// Draws a typed line on a terminal that takes escape sequences and keeps what its screen shows
+// of it, so that each change is drawn from the first character that changed: typing or pasting
+// at the end of a line writes each character once. It does no I/O: it appends what to write to
+// the echo it is given.
+//
+// The echo uses only CR, LF, cursor up/down/forward/back and erase to the end of the screen
+// (ansi_sequences.h). It never leaves the cursor in a terminal's deferred wrap (after a
+// character written into the last column), so that every move it makes starts from a known
+// place. A line taller than the screen is shown in part: the rows around the cursor, drawn
+// again as the cursor moves up past the top of the screen or down past its bottom.
+class LineDrawing {
+public:
+    using Cell = LineLayout::Cell;
+
+    // What the screen shows before the line, drawn again with the line's first row.
+    struct Prompt {
+        std::string lastRow;                 // draws the prompt's last row again, up to the line
+        std::vector<std::string> rowsAbove;  // draws the rows above a line of its own again
+        bool lineStartsWrapped = false;      // the prompt filled its row; the line starts below
+    };
+
+    // The screen, width by height, shows nothing of the line yet, the cursor standing where its
+    // first row starts, in startColumn (less than width).
+    void start(int width, int height, int startColumn);
+    // The line is to be drawn again whole, as on a screen repainted up to its start.
+    void drawAnew();
+
+    // The line changed from position (a character's start) on.
+    void changedFrom(std::size_t position);
+    // The screen is out of date from position or before already.
+    bool isStaleAt(std::size_t position) const { return changedFrom_ != kUpToDate && changedFrom_ <= position; }
+
+    // Brings the screen up to date: the line as it is now, the cursor before the byte cursor
+    // (a character's start).
+    void show(std::string_view line, std::size_t cursor, const Prompt& prompt, std::string& echo);
+    // The terminal is now width by height, the line's first row starting in startColumn: the
+    // line is drawn again for it, from its first row (a terminal that keeps its rows on a
+    // resize, as xterm does, shows it right), or from the top of the screen if its first row is
+    // no longer on it.
+    void resize(std::string_view line, std::size_t cursor, int width, int height, int startColumn, const Prompt& prompt,
+                std::string& echo);
+
+    // The terminal's cursor stands at the start of a row.
+    bool cursorAtRowStart() const { return shown_.column == 0; }
+
+private:
+    static constexpr std::size_t kUpToDate = SIZE_MAX;
+
+    std::size_t windowTop() const;
+    void moveTo(Cell cell, std::string& echo);
+    void drawFrom(std::string_view line, std::size_t position, Cell cell, std::size_t bottom, std::string& echo);
+    void showWindow(std::string_view line, std::size_t top, std::size_t cursorRow, const Prompt& prompt,
+                    std::string& echo);
+
+    LineLayout layout_;
+    int height_ = 24;
+    std::size_t changedFrom_ = kUpToDate;  // the screen is out of date from this position on
+    Cell shown_;                           // where the terminal's cursor stands
+    std::size_t lowest_ = 0;               // the lowest row the terminal has reached
+    Cell drawnEnd_;                        // how far the screen shows anything of the line
+    bool shownAgain_ = false;              // the line is drawn anew, not just typed
+};
+
+}  // namespace kestro::io
