@@ -21,14 +21,6 @@ using Rows = std::vector<std::string>;
 constexpr int kScreenHeight = 24;
 using namespace kestro::testing::keys;
 
-// The editor counts columns by the widths of the tests' own terminal, whatever the locale.
-class TableWidths : public ::testing::Environment {
-public:
-    void SetUp() override { text::setWidthRule(testing::tableColumns); }
-    void TearDown() override { text::setWidthRule(nullptr); }
-};
-[[maybe_unused]] const auto* const kTableWidths = ::testing::AddGlobalTestEnvironment(new TableWidths);
-
 // Characters of each width, as the tests' terminal has them.
 const std::string kLi = "\u674e";        // 李, wide
 const std::string kXiao = "\u5c0f";      // 小, wide
