@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <termios.h>
@@ -19,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "peak_memory.h"
+#include "process_state.h"
 #include "pty_process.h"
 
 namespace {
@@ -318,32 +317,15 @@ void peakMemory(const std::string& folder)
     pastedLineMemory(folder);
 }
 
-struct CpuUse {
-    long long ticks = 0;      // user + system, in clock ticks
-    long long nanoseconds = 0;  // time on a CPU, as the scheduler counts it
-};
-
-CpuUse cpuUse(pid_t pid)
+// The CPU time the program has taken so far; the benchmark stops where /proc does not say.
+kestro::testing::CpuTime cpuUse(pid_t pid)
 {
-    CpuUse use;
-    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-    // The fields after the command name, which is in parentheses; utime and stime are the 12th
-    // and 13th of them.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    for (int i = 1; i <= 13 && fields >> field; ++i) {
-        if (i >= 12) {
-            use.ticks += std::stoll(field);
-        }
-    }
-    std::ifstream schedFile("/proc/" + std::to_string(pid) + "/schedstat");
-    schedFile >> use.nanoseconds;
-    if (!statFile || !schedFile) {
+    const auto use = kestro::testing::cpuTimeOf(pid);
+    if (!use) {
         std::fprintf(stderr, "benchmark stopped: no CPU figures in /proc for the program\n");
         std::exit(1);
     }
-    return use;
+    return *use;
 }
 
 struct PauseFigure {
@@ -458,9 +440,9 @@ void idleAndPauses(const std::string& folder)
     clock.mark(kMainMenuEnd);
     expectReading(game);
 
-    const CpuUse before = cpuUse(game.pid());
+    const kestro::testing::CpuTime before = cpuUse(game.pid());
     game.collectFor(10s);
-    const CpuUse after = cpuUse(game.pid());
+    const kestro::testing::CpuTime after = cpuUse(game.pid());
 
     for (const PauseCase& pause : kPausesWithoutScores) {
         pauses.push_back(clock.measure(pause));

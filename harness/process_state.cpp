@@ -1,6 +1,8 @@
 #include "process_state.h"
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/syscall.h>
 
@@ -11,6 +13,16 @@ namespace {
 std::string procFile(pid_t process, const char* name)
 {
     return "/proc/" + std::to_string(process) + "/" + name;
+}
+
+// What follows the process's name in its stat line, or nothing once it is gone: "pid (name) S
+// ...", where the name may hold anything, so look past its last ')'.
+std::string statFieldsOf(pid_t process)
+{
+    std::ifstream stat(procFile(process, "stat"));
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() ? line.substr(nameEnd + 2) : std::string();
 }
 
 // The number of the system call the process is blocked in, or -1.
@@ -35,14 +47,8 @@ bool isInputWait(long call)
 
 char runStateOf(pid_t process)
 {
-    std::ifstream stat(procFile(process, "stat"));
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return 0;
-    }
-    // "pid (name) S ...": the name may hold anything, so look past its last ')'.
-    const std::size_t nameEnd = line.rfind(')');
-    return nameEnd != std::string::npos && nameEnd + 2 < line.size() ? line[nameEnd + 2] : '\0';
+    const std::string fields = statFieldsOf(process);
+    return fields.empty() ? '\0' : fields[0];
 }
 
 bool waitsForInput(pid_t process)
@@ -59,6 +65,39 @@ bool waitsForInputOrTime(pid_t process)
 bool waitsToWrite(pid_t process)
 {
     return systemCallOf(process) == SYS_write;
+}
+
+long peakKilobytes(pid_t process)
+{
+    std::ifstream status(procFile(process, "status"));
+    for (std::string field; status >> field;) {
+        if (field == "VmHWM:") {
+            long kilobytes = -1;
+            status >> kilobytes;
+            return kilobytes;
+        }
+    }
+    return -1;
+}
+
+std::optional<CpuTime> cpuTimeOf(pid_t process)
+{
+    // Counted from the state, utime and stime are the 12th and 13th fields.
+    std::istringstream fields(statFieldsOf(process));
+    CpuTime time;
+    std::string field;
+    int taken = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) {
+            time.ticks += std::stoll(field);
+            ++taken;
+        }
+    }
+    std::ifstream schedstat(procFile(process, "schedstat"));
+    if (taken != 2 || !(schedstat >> time.nanoseconds)) {
+        return std::nullopt;
+    }
+    return time;
 }
 
 }  // namespace kestro::testing

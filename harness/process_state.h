@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <sys/types.h>
 
-// What Linux shows in /proc of a running process: its run state and the system call it waits in.
+// What Linux shows in /proc of a running process: its run state, the system call it waits in,
+// the memory and the CPU time it has taken. The one place that reads /proc.
 namespace kestro::testing {
 
 // The process's run state ('S' sleeping, 'T' stopped, 'Z' ended and not yet waited for, ...),
@@ -19,5 +21,18 @@ bool waitsForInputOrTime(pid_t process);
 
 // True while it is blocked writing its output.
 bool waitsToWrite(pid_t process);
+
+// The most memory the process has held since it started (VmHWM), in KiB, or -1 once it is
+// gone. Read while it runs: the wait status's usage would also count the memory of the program
+// that started it, which the process shared before it started.
+long peakKilobytes(pid_t process);
+
+// The CPU time a process has taken so far.
+struct CpuTime {
+    long long ticks = 0;        // user + system, in clock ticks
+    long long nanoseconds = 0;  // time on a CPU, as the scheduler counts it
+};
+// Or none once it is gone.
+std::optional<CpuTime> cpuTimeOf(pid_t process);
 
 }  // namespace kestro::testing
