@@ -77,8 +77,7 @@ public:
                         static_cast<int>(0x80 | (point >> 6 & 0x3f)), static_cast<int>(0x80 | (point & 0x3f))};
             }
             for (std::size_t length = 1; length <= form.size() && length <= 3; ++length) {
-                lengths_[packed(Keys(form.begin(), form.begin() + static_cast<std::ptrdiff_t>(length)))] =
-                    form.size();
+                lengths_[packed(Keys(form.begin(), form.begin() + static_cast<std::ptrdiff_t>(length)))] = form.size();
             }
         }
     }
@@ -260,7 +259,8 @@ struct Watched {
     {
         const Keys gained = drain(decoder);
         check(matches(gained, expected), what);
-        check(decoder.awaitingMore() == !model.held.empty(), "waiting for more when the model is not, or not when it is");
+        check(decoder.awaitingMore() == !model.held.empty(),
+              "waiting for more when the model is not, or not when it is");
         all.insert(all.end(), gained.begin(), gained.end());
     }
 };
@@ -272,8 +272,8 @@ void kestro::fuzz::checkKeyDecoder(const std::uint8_t* data, std::size_t size)
     if (size == 0) {
         return;
     }
-    const std::size_t timingSize = data[0] % (kLongestSequence + 1) < size - 1 ? data[0] % (kLongestSequence + 1)
-                                                                               : size - 1;
+    const std::size_t timingSize =
+        data[0] % (kLongestSequence + 1) < size - 1 ? data[0] % (kLongestSequence + 1) : size - 1;
     const std::uint8_t* timing = data + 1;
     const std::uint8_t* bytes = timing + timingSize;
     const std::size_t byteCount = size - 1 - timingSize;

@@ -54,7 +54,7 @@ struct Model {
     std::size_t size;
     std::size_t fetched = 0;  // of the typed bytes
     bool endSeen = false;
-    std::string seen;  // what the channel has fetched, a CR LF as one LF
+    std::string seen;    // what the channel has fetched, a CR LF as one LF
     std::size_t at = 0;  // in line
 
     // Fetches the next byte, or a CR and the byte after it: a CR LF comes out as the LF alone.

@@ -25,10 +25,10 @@ using kestro::fuzz::check;
 const char* const kColours[] = {"\x1b[0;94m", "\x1b[0;91m", "\x1b[0;35m", "\x1b[0;93m"};
 
 struct Model {
-    std::string text;  // since the last clear, bells left out
+    std::string text;                                          // since the last clear, bells left out
     std::vector<std::pair<std::size_t, std::string>> colours;  // every change, with where it came
-    std::string colourBefore;  // in force at the last clear
-    int width = 80;            // the terminal's
+    std::string colourBefore;                                  // in force at the last clear
+    int width = 80;                                            // the terminal's
     // No width came after the text outgrew what the record keeps whole, so every cut it made
     // counted rows of this width.
     bool widthSteady = true;
@@ -82,7 +82,9 @@ struct Model {
                 int columns = 1;
                 if (const auto decoded = text::decode(std::string_view(text).substr(i))) {
                     length = decoded->length;
-                    columns = text::isControl(decoded->codePoint) ? 1 : std::min(text::displayWidth(decoded->codePoint), width);
+                    columns = text::isControl(decoded->codePoint)
+                                  ? 1
+                                  : std::min(text::displayWidth(decoded->codePoint), width);
                 } else {
                     while (i + length < text.size() &&
                            text::continuesCharacter(std::string_view(text).substr(i, length),

@@ -61,6 +61,7 @@ std::string render(std::string_view text, const View& view)
     return shown;
 }
 
+// clang-format off
 const std::array<Variant, 4> kVariants{{
     {"PolishEasy", '1', '1', 100, "Pomyslalem liczbe 1-100, zgadnij jaka: (to twoja ", " proba)",
      "Liczba, ktora wpisales jest za duza", "Liczba, ktora wpisales jest za mala", "Zly zakres!",
@@ -77,6 +78,7 @@ const std::array<Variant, 4> kVariants{{
      " attempt)", "It's too much!", "it is not enough...", "Wrong scope!", "SUPER!!! You win in ", " attempt",
      "SCORE:", "Your nick is:", "The score file is busy, score not saved"},
 }};
+// clang-format on
 
 }  // namespace
 

@@ -43,7 +43,8 @@ inline const std::string kMainMenu =
     kMenuColour + "\n                ---------------------\n" + kMenuBody + "              ";
 
 // The difficulty menus from their bell to their cursor.
-inline const std::string kPolishMenu = "\a" R"(
+inline const std::string kPolishMenu =
+    "\a" R"(
                 -----------------------------
                             MENU             
                 =============================
@@ -56,7 +57,8 @@ inline const std::string kPolishMenu = "\a" R"(
                 =============================
                )";
 
-inline const std::string kEnglishMenu = "\a\f" R"(
+inline const std::string kEnglishMenu =
+    "\a\f" R"(
                 --------------------------1/5/7
                              MENU              
                 ===============================

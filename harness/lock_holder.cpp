@@ -48,7 +48,7 @@ LockHolder::LockHolder(const std::string& path, Kind kind)
         close(ready[0]);
         close(hold[1]);
         const int file = open(path.c_str(), (kind == Kind::read ? O_RDONLY : O_RDWR) | O_CREAT, 0644);
-        struct flock whole {};
+        struct flock whole{};
         whole.l_type = kind == Kind::read ? F_RDLCK : F_WRLCK;
         whole.l_whence = SEEK_SET;
         if (file < 0 || fcntl(file, F_SETLKW, &whole) != 0) {
@@ -104,7 +104,7 @@ bool lockedForOthers(const std::string& path)
     }
     if (asker == 0) {
         const int file = open(path.c_str(), O_RDONLY);
-        struct flock whole {};
+        struct flock whole{};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
         if (file < 0 || fcntl(file, F_GETLK, &whole) != 0) {

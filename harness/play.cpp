@@ -86,7 +86,8 @@ int main(int argc, char** argv)
     if (!exitedWithZero(game.waitForExit(30s))) {
         return failed(game, "the game did not end with status 0 after the exit key");
     }
-    if (game.output().compare(from, std::string::npos, via.shown(board + kClearMark + kMainMenu + kClearMark + kFarewell)) != 0) {
+    if (game.output().compare(from, std::string::npos,
+                              via.shown(board + kClearMark + kMainMenu + kClearMark + kFarewell)) != 0) {
         return failed(game, "the exit routine did not end the output");
     }
     const std::string scores = readFile(folder.file("score.txt"));

@@ -25,7 +25,7 @@ bool readyWhenReading(DrivenProgram& program)
 
 double secondsNow()
 {
-    struct timespec now {};
+    struct timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
@@ -119,8 +119,7 @@ std::optional<PlayedGame> playByHalving(DrivenProgram& program, const Variant& v
     return std::nullopt;
 }
 
-std::optional<int> winAGame(DrivenProgram& program, const Connection& via, const std::string& nick,
-                            std::size_t& from)
+std::optional<int> winAGame(DrivenProgram& program, const Connection& via, const std::string& nick, std::size_t& from)
 {
     const Variant& variant = englishEasy();
     program.send(std::string(1, variant.languageKey));

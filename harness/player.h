@@ -64,8 +64,7 @@ std::optional<PlayedGame> playByHalving(DrivenProgram& program, const Variant& v
 
 // From the main menu (ready for its key), wins an English easy game by halving and enters nick.
 // Gives the attempts it took and sets from just past the main menu that comes back.
-std::optional<int> winAGame(DrivenProgram& program, const Connection& via, const std::string& nick,
-                            std::size_t& from);
+std::optional<int> winAGame(DrivenProgram& program, const Connection& via, const std::string& nick, std::size_t& from);
 
 // From the main menu (its cursor already shown), opens the variant's difficulty menu and starts
 // the game at a moment well inside a second of the clock, so that the secret is known: gives it

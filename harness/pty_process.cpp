@@ -75,7 +75,7 @@ std::vector<char*> argumentsOf(const std::vector<std::string>& command)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     // A test that ends the program by SIGQUIT wants its status, not a core file.
-    const struct rlimit noCore {0, 0};
+    const struct rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     execvp(arguments[0], arguments);
     _exit(127);
@@ -149,7 +149,7 @@ long DrivenProgram::readSome(milliseconds timeout)
     if (!outputOpen_) {
         return -1;
     }
-    struct pollfd output {};
+    struct pollfd output{};
     output.fd = outputFd_;
     output.events = POLLIN;
     if (poll(&output, 1, static_cast<int>(timeout.count())) <= 0) {
@@ -179,7 +179,7 @@ bool DrivenProgram::send(std::string_view bytes, milliseconds timeout)
         if (input_ < 0 || Clock::now() >= deadline) {
             return false;
         }
-        struct pollfd input {};
+        struct pollfd input{};
         input.fd = input_;
         input.events = POLLOUT;
         if (poll(&input, 1, std::min(20, remainingMs(deadline))) > 0 && (input.revents & POLLOUT) != 0) {
@@ -372,7 +372,7 @@ PtyProcess::~PtyProcess() = default;
 struct termios PtyProcess::settings() const
 {
     // On a pseudo-terminal's master side these are the settings of the program's side.
-    struct termios current {};
+    struct termios current{};
     tcgetattr(master_, &current);
     return current;
 }
@@ -385,7 +385,7 @@ bool PtyProcess::inKeyMode() const
 
 void PtyProcess::resize(int columns, int rows)
 {
-    struct winsize size {};
+    struct winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
     ioctl(master_, TIOCSWINSZ, &size);
@@ -447,7 +447,7 @@ struct termios freshTerminalSettings()
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         fail("posix_openpt");
     }
-    struct termios settings {};
+    struct termios settings{};
     tcgetattr(master, &settings);
     close(master);
     return settings;

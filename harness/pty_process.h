@@ -87,7 +87,7 @@ private:
     pid_t pid_ = -1;
     pid_t waited_ = -1;
     std::optional<int> status_;
-    struct rusage usage_ {};
+    struct rusage usage_{};
     std::string output_;
 };
 
@@ -128,8 +128,8 @@ public:
     PipeProcess(const std::string& program, const std::string& workingDirectory, Input input = Input::pipe,
                 Output output = Output::pipe);
     // The same for a command with arguments; command[0] is looked up on PATH.
-    PipeProcess(const std::vector<std::string>& command, const std::string& workingDirectory,
-                Input input = Input::pipe, Output output = Output::pipe);
+    PipeProcess(const std::vector<std::string>& command, const std::string& workingDirectory, Input input = Input::pipe,
+                Output output = Output::pipe);
     // Ends the input: the program reads end of input once it has taken what was sent.
     void closeInput() { closeInputDescriptor(); }
 };

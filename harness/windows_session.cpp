@@ -58,8 +58,7 @@ std::string windowsPath(const std::string& path)
 
 class Session {
 public:
-    Session(const std::vector<std::string>& command, const char* name)
-        : name_(name), game_(command, folder_.path())
+    Session(const std::vector<std::string>& command, const char* name) : name_(name), game_(command, folder_.path())
     {
         game_.resize(80, 25);
     }

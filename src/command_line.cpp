@@ -26,8 +26,7 @@ std::string versionText()
     return "kestro " KESTRO_VERSION "\n";
 }
 
-std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments,
-                                             std::string_view manual)
+std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments, std::string_view manual)
 {
     for (const std::string_view argument : arguments) {
         if (argument == "--help" || argument == "-h") {

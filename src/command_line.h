@@ -13,8 +13,7 @@ namespace kestro {
 
 // The text to print instead of playing, or nullopt to play. manual says where the manual is
 // read on this platform.
-std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments,
-                                             std::string_view manual);
+std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments, std::string_view manual);
 
 std::string usageText(std::string_view manual);
 std::string versionText();

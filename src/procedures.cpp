@@ -27,6 +27,7 @@ void KESTROexit()
 
 void showcat()
 {
+    // clang-format off
     static const char* const kCat[] = {
         R"(                         ^                    )",
         R"(                        ((           /\_/\  )",
@@ -38,6 +39,7 @@ void showcat()
         R"(                        | | | |    | | | |    )",
         R"(                        |_| |_|    |_| |_|    )",
     };
+    // clang-format on
     showLinesForAWhile(kCat, 5000);
 }
 
@@ -51,6 +53,7 @@ void inf()
 
 void bomb()
 {
+    // clang-format off
     static const char* const kBomb[] = {
         "                                  M    ",
         "                                 M     ",
@@ -77,6 +80,7 @@ void bomb()
         "         MMMMMMMMMMMMMMMMM             ",
         "             8MMMMMMM8                 ",
     };
+    // clang-format on
     for (const char* line : kBomb) {
         console().writeLine(line);
     }

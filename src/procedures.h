@@ -4,7 +4,7 @@
 
 namespace kestro {
 
-void start();               // the start-up splash
+void start();                    // the start-up splash
 [[noreturn]] void KESTROexit();  // the farewell; ends the process with status 0
 void showcat();
 void inf();

@@ -64,10 +64,9 @@ TEST(Version, IsTheProjectsVersion)
 TEST(Usage, SaysWhatANewUserNeedsInBothLanguages)
 {
     const std::string usage = usageText("man 6 kestro");
-    for (const char* said : {"zgadnij liczbe | guess the number", "nie przyjmuje\nargumentow",
-                             "It takes no arguments", "score.txt w biezacym katalogu",
-                             "score.txt in the current directory", "Instrukcja: man 6 kestro\n",
-                             "Manual: man 6 kestro\n", "--help, -h", "--version"}) {
+    for (const char* said : {"zgadnij liczbe | guess the number", "nie przyjmuje\nargumentow", "It takes no arguments",
+                             "score.txt w biezacym katalogu", "score.txt in the current directory",
+                             "Instrukcja: man 6 kestro\n", "Manual: man 6 kestro\n", "--help, -h", "--version"}) {
         EXPECT_NE(usage.find(said), std::string::npos) << said;
     }
     EXPECT_NE(usageText("kestro-manual.txt").find("Manual: kestro-manual.txt\n"), std::string::npos);

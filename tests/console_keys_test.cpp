@@ -45,6 +45,7 @@ TEST_P(ConsoleKeys, GiveTheCodesOfThePcConsole)
 constexpr int kCursor = kCursorPrefix;
 constexpr int kFunction = kFunctionPrefix;
 
+// clang-format off
 const Case kCases[] = {
     {"PlainKey", "1", {'1'}},
     {"SeveralPlainKeys", "2#", {'2', '#'}},
@@ -102,6 +103,7 @@ const Case kCases[] = {
          return keys;
      }()},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleKeys, ::testing::ValuesIn(kCases), kestro::testing::CaseName());
 

@@ -50,25 +50,23 @@ TEST_P(GameVariant, PlaysWithItsTextsBoundsAndRecord)
     const std::string s = std::to_string(secret);
     Session session("", "0\n-5\n" + past + "\n" + max + "\n1\nabc\n" + s + "\n\nnick\n\n", kClock);
     session.state.hOut = console().outputHandle();
-    const std::string transcript =
-        session.run([&v](MainState& state) { playGame(state, languageOf(v), levelOf(v)); });
+    const std::string transcript = session.run([&v](MainState& state) { playGame(state, languageOf(v), levelOf(v)); });
 
     const auto prompt = [&v](int attempt) { return "{attr 12}" + v.prompt(attempt) + "\n"; };
     const auto hint = [](const std::string& text) { return "{attr 5}" + text + "\n"; };
-    EXPECT_EQ(transcript, "{bell}" + prompt(1) + "{type 0}" + hint(v.outOfRange) +  //
-                              prompt(2) + "{type -5}" + hint(v.outOfRange) +        //
-                              prompt(3) + "{type " + past + "}" + hint(v.outOfRange) +
-                              prompt(4) + "{type " + max + "}" + hint(v.tooBig) +  //
-                              prompt(5) + "{type 1}" + hint(v.tooSmall) +          //
-                              prompt(6) + "{type abc}" + hint(v.outOfRange) +      //
-                              prompt(7) + "{type " + s + "}" +                     //
-                              "{attr 14}" + v.winLine(7) + "\n" +                    //
+    EXPECT_EQ(transcript, "{bell}" + prompt(1) + "{type 0}" + hint(v.outOfRange) +      //
+                              prompt(2) + "{type -5}" + hint(v.outOfRange) +            //
+                              prompt(3) + "{type " + past + "}" + hint(v.outOfRange) +  //
+                              prompt(4) + "{type " + max + "}" + hint(v.tooBig) +       //
+                              prompt(5) + "{type 1}" + hint(v.tooSmall) +               //
+                              prompt(6) + "{type abc}" + hint(v.outOfRange) +           //
+                              prompt(7) + "{type " + s + "}" +                          //
+                              "{attr 14}" + v.winLine(7) + "\n" +                       //
                               "{type }{clear}" + v.scoreLabel + "7\n" + v.nickPrompt + "{type nick}{type }{clear}");
     EXPECT_EQ(readFile(scoreFile()), "nick: 7\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, GameVariant, ::testing::ValuesIn(variants()),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Variants, GameVariant, ::testing::ValuesIn(variants()), CaseName());
 
 // Plays one English easy game from the main menu, guessing the secret at once.
 std::string winAtOnce(long long clock)
@@ -85,9 +83,10 @@ TEST_F(Games, SecondGameInTheSameSecondDrawsTheSameSecretAndStartsAtAttemptOne)
     const long long start = 1'000'000'000;
     const int secret = secretAt(start + 2, 100);
     const std::string wrong = std::to_string(secret == 1 ? 2 : 1);
-    Session session("2121", wrong + "\n" + wrong + "\n" + winAtOnce(start + 2) + "\nfirst\n\n" +
-                                winAtOnce(start + 2) + "\nsecond\n\n",
-                    start);
+    Session session(
+        "2121",
+        wrong + "\n" + wrong + "\n" + winAtOnce(start + 2) + "\nfirst\n\n" + winAtOnce(start + 2) + "\nsecond\n\n",
+        start);
     const std::string transcript = session.play();
     EXPECT_NE(transcript.find("SUPER!!! You win in 3 attempt!!!\n"), std::string::npos);
     EXPECT_NE(transcript.find("SUPER!!! You win in 1 attempt!!!\n"), std::string::npos);
@@ -112,7 +111,8 @@ TEST_P(Nick, IsStoredAsTyped)
 INSTANTIATE_TEST_SUITE_P(Nicks, Nick,
                          ::testing::Values(NickCase{"Empty", "\n\n", ": 1\n"},
                                            NickCase{"WithBlanks", "\n  two words  \n", "  two words  : 1\n"},
-                                           NickCase{"NonAscii", "\n\xc5\xbc\xc3\xb3\xc5\x82w\n", "\xc5\xbc\xc3\xb3\xc5\x82w: 1\n"},
+                                           NickCase{"NonAscii", "\n\xc5\xbc\xc3\xb3\xc5\x82w\n",
+                                                    "\xc5\xbc\xc3\xb3\xc5\x82w: 1\n"},
                                            // The second pause takes 'x'; the rest of its line is the nick.
                                            NickCase{"TypedAtTheSecondPause", "xBob\n", "Bob: 1\n"},
                                            NickCase{"OneCharacterAtTheSecondPause", "x\n", ": 1\n"}),
@@ -136,8 +136,7 @@ TEST_F(Games, AttemptCountStopsAtTheIntLimit)
     session.state.hOut = console().outputHandle();
     session.state.number = 50;
     session.state.attempt = INT_MAX - 1;
-    const std::string transcript =
-        session.run([](MainState& state) { playOn(state, Language::english, Level::easy); });
+    const std::string transcript = session.run([](MainState& state) { playOn(state, Language::english, Level::easy); });
     const auto wrong = [&v](int attempt) {
         return "{attr 12}" + v.prompt(attempt) + "\n{type 1}{attr 5}" + v.tooSmall + "\n";
     };
@@ -185,8 +184,7 @@ TEST_P(TornRecord, IsCutBackBeforeTheNextRecord)
 INSTANTIATE_TEST_SUITE_P(
     Files, TornRecord,
     ::testing::Values(TornCase{"ShortNick", "ann: 3\nold", "ann: 3\n"},
-                      TornCase{"NickWithoutItsCount", "ann: 3\nold: 4", "ann: 3\n"},
-                      TornCase{"OnlyLine", "old", ""},
+                      TornCase{"NickWithoutItsCount", "ann: 3\nold: 4", "ann: 3\n"}, TornCase{"OnlyLine", "old", ""},
                       TornCase{"LongerThanAReadChunk", "ann: 3\r\n" + std::string(200000, 'N'), "ann: 3\r\n"},
                       TornCase{"LineEndsFarBack", "ann: 3\n" + std::string(70000, 'N') + "\n" + std::string(70000, 'N'),
                                "ann: 3\n" + std::string(70000, 'N') + "\n"},
@@ -200,7 +198,7 @@ TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBack)
 {
     const std::string before = "ann: 3\nbob";
     writeFile(scoreFile(), before);
-    struct rlimit saved {};
+    struct rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;

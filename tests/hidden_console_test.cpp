@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "procedures.h"
 #include "expected_screens.h"
+#include "procedures.h"
 #include "screens.h"
 #include "session.h"
 
@@ -85,30 +85,35 @@ TEST_P(HiddenConsole, RunsTheMatchingExtra)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, HiddenConsole,
-    ::testing::Values(
-        ConsoleCase{"WrongNumber", "5\n", "{type 5}{clear}"},
-        ConsoleCase{"Letters", "seven\n", "{type seven}{clear}"},
-        ConsoleCase{"Cat", "7\nshowacat\n", "{type 7}" + kWaitForCommand + "{type showacat}" + kCat},
-        ConsoleCase{"Inf", "7\ninf\n", "{type 7}" + kWaitForCommand + "{type inf}" + oddNumbers()},
-        ConsoleCase{"Bomb", "7\nbomb\n", "{type 7}" + kWaitForCommand + "{type bomb}" + bombScreen()},
-        ConsoleCase{"Greeting", "7\npozdrowienia\n", "{type 7}" + kWaitForCommand + "{type pozdrowienia}" + kGreeting},
-        ConsoleCase{"UnmatchedWord", "7\ndog\n", "{type 7}" + kWaitForCommand + "{type dog}{clear}"},
-        ConsoleCase{"CapitalLetter", "7\nBomb\n", "{type 7}" + kWaitForCommand + "{type Bomb}{clear}"},
-        ConsoleCase{"ExtraLetters", "7\ninfo\n", "{type 7}" + kWaitForCommand + "{type info}{clear}"},
-        ConsoleCase{"DigitWithZerosPlusAndBlanks", "  +007\ninf\n", "{type   +007}" + kWaitForCommand + "{type inf}" + oddNumbers()},
-        ConsoleCase{"WordOnTheLineOfTheDigit", "7 pozdrowienia\n", "{type 7 pozdrowienia}" + kWaitForCommand + kGreeting},
-        ConsoleCase{"WordWithBlanksAround", "7\n   bomb   \n", "{type 7}" + kWaitForCommand + "{type    bomb   }" + bombScreen()}),
+    ::testing::Values(ConsoleCase{"WrongNumber", "5\n", "{type 5}{clear}"},
+                      ConsoleCase{"Letters", "seven\n", "{type seven}{clear}"},
+                      ConsoleCase{"Cat", "7\nshowacat\n", "{type 7}" + kWaitForCommand + "{type showacat}" + kCat},
+                      ConsoleCase{"Inf", "7\ninf\n", "{type 7}" + kWaitForCommand + "{type inf}" + oddNumbers()},
+                      ConsoleCase{"Bomb", "7\nbomb\n", "{type 7}" + kWaitForCommand + "{type bomb}" + bombScreen()},
+                      ConsoleCase{"Greeting", "7\npozdrowienia\n",
+                                  "{type 7}" + kWaitForCommand + "{type pozdrowienia}" + kGreeting},
+                      ConsoleCase{"UnmatchedWord", "7\ndog\n", "{type 7}" + kWaitForCommand + "{type dog}{clear}"},
+                      ConsoleCase{"CapitalLetter", "7\nBomb\n", "{type 7}" + kWaitForCommand + "{type Bomb}{clear}"},
+                      ConsoleCase{"ExtraLetters", "7\ninfo\n", "{type 7}" + kWaitForCommand + "{type info}{clear}"},
+                      ConsoleCase{"DigitWithZerosPlusAndBlanks", "  +007\ninf\n",
+                                  "{type   +007}" + kWaitForCommand + "{type inf}" + oddNumbers()},
+                      ConsoleCase{"WordOnTheLineOfTheDigit", "7 pozdrowienia\n",
+                                  "{type 7 pozdrowienia}" + kWaitForCommand + kGreeting},
+                      ConsoleCase{"WordWithBlanksAround", "7\n   bomb   \n",
+                                  "{type 7}" + kWaitForCommand + "{type    bomb   }" + bombScreen()}),
     CaseName());
 
 TEST(HiddenConsoleFromTheMenu, SecondWordStaysForTheNextRead)
 {
     // "inf" runs; "more" is left in the line buffer and ends the About pause at once.
     Session session("#4", "7 pozdrowienia more\n");
+    // clang-format off
     EXPECT_EQ(session.play(), kSplash + kMenu + "{key #}{clear}" + kOpened + "{type 7 pozdrowienia more}" +
                                   kWaitForCommand + kGreeting + kMenu + "{key 4}{clear}" +
                                   "{bell}{clear}KESTRO 2016-12-18 by the KESTRO team\n\n"
                                   "   ~~KESTRO team - creator of the program KESTRO~~{clear}" +
                                   kMenu + kFarewell);
+    // clang-format on
 }
 
 TEST(Extras, BombTakesEighteenSeconds)

@@ -18,9 +18,11 @@ bool operator==(const KeyPress& a, const KeyPress& b)
 
 void PrintTo(const KeyPress& key, std::ostream* out)
 {
+    // clang-format off
     static const char* const kNames[] = {"character", "up", "down", "left", "right", "home", "end", "pageUp",
                                          "pageDown", "insert", "delete", "F1", "F2", "F3", "F4", "F5", "F6",
                                          "F7", "F8", "F9", "F10", "F11", "F12", "unnamed"};
+    // clang-format on
     *out << kNames[static_cast<int>(key.name)];
     if (key.name == KeyName::character) {
         *out << " " << ::testing::PrintToString(key.text);
@@ -84,6 +86,7 @@ TEST_P(KeyDecoding, GivesKeyPresses)
     EXPECT_EQ(decode(GetParam().bytes), GetParam().presses);
 }
 
+// clang-format off
 const Case kCases[] = {
     {"PlainKey", "1", {typed('1')}},
     {"SeveralPlainKeys", "2#", {typed('2'), typed('#')}},
@@ -151,9 +154,9 @@ const Case kCases[] = {
          return presses;
      }()},
 };
+// clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, ::testing::ValuesIn(kCases),
-                         kestro::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, ::testing::ValuesIn(kCases), kestro::testing::CaseName());
 
 // The menus keep a key as a signed char and compare it with ASCII keys. Every character from
 // U+0080 up is typed in one stream: each must give one key, whose code is negative as a signed

@@ -74,6 +74,7 @@ TEST_P(LineChannelReads, GiveWhatEachReadLeaves)
     }
 }
 
+// clang-format off
 const Case kCases[] = {
     {"NumberThenLineEndThenWait", "50\n7\n",
      {{Read::number, 50}, {Read::character, kLineEnd}, {Read::character, ch('7')}}},
@@ -130,9 +131,9 @@ const Case kCases[] = {
     {"LoneCrBetweenTwoNumbers", "3\r4\n", {{Read::number, 3}, {Read::number, 4}, {Read::character, kLineEnd}}},
     {"NulIsNotABlank", std::string("\0 7\n", 4), {{Read::number, 0}, {Read::number, kEnd}}},
 };
+// clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Table, LineChannelReads, ::testing::ValuesIn(kCases),
-                         kestro::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, LineChannelReads, ::testing::ValuesIn(kCases), kestro::testing::CaseName());
 
 // The channel takes a byte from its source only when a read needs it: a number read looks one
 // byte past its digits, and no read goes past the line end it needs.

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "procedures.h"
 #include "expected_screens.h"
+#include "procedures.h"
 #include "screens.h"
 #include "session.h"
 
@@ -81,8 +81,8 @@ TEST(Program, EscapeAloneIsOneInvalidKey)
 TEST(Program, ArrowKeyGivesTheMessageTwice)
 {
     Session session("\x1b[A", "");
-    EXPECT_EQ(session.play(), kSplash + kMenu + "{key \\x1b}{key [}{key A}" + kInvalidKey + kMenu + kInvalidKey +
-                                  kMenu + kFarewell);
+    EXPECT_EQ(session.play(),
+              kSplash + kMenu + "{key \\x1b}{key [}{key A}" + kInvalidKey + kMenu + kInvalidKey + kMenu + kFarewell);
 }
 
 TEST(Program, MenuIsBlueAgainAfterAnotherColour)

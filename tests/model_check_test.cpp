@@ -56,9 +56,11 @@ std::string counted(Random& random, std::size_t most)
 }
 
 // Typed text for the number, word, line and character reads of the line channel.
+// clang-format off
 const Pieces kTypedText = {"0",  "1",  "7",   "9",       "-",          "+",           " ",          "\t",
                            "\n", "\r", "\r\n", "\v",     "x",          "ab",          "2147483647", "2147483648",
                            "-2147483648", "99999999999", "000012", "\xff", std::string(1, '\0'), "\xc5\x82"};
+// clang-format on
 
 // Byte 0 the script's length, then the script of reads, then the typed bytes.
 std::string inputForLineChannel(Random& random)
@@ -67,12 +69,14 @@ std::string inputForLineChannel(Random& random)
 }
 
 // Keys as terminals send them, their parts, UTF-8 characters whole, cut short and malformed.
+// clang-format off
 const Pieces kKeyBytes = {
     "\x1b",      "[",          "O",          "~",          ";",        "1",          "3",          "9",
     "A",         "D",          "H",          "P",          "a",        "\r",         "\x7f",       "\x1b[A",
     "\x1b[1;5C", "\x1b[3~",    "\x1b[15~",   "\x1b[24~",   "\x1b[25~", "\x1b[99~",   "\x1b[007~",  "\x1b[[A",
     "\x1bOP",    "\x1bOD",     "\x1b[200~",  "\xc5\x82",   "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc5", "\xe2\x82",
     "\xf0\x9f",  "\xc2\x9f",   "\xc2\x9b",   "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80", "\x80", "\xff"};
+// clang-format on
 
 // Byte 0 how many timing bytes follow, then they, then the key bytes.
 std::string inputForKeyDecoder(Random& random)
@@ -83,6 +87,7 @@ std::string inputForKeyDecoder(Random& random)
 // Text, the editing keys in the forms terminals send, C1 controls and broken UTF-8, and the
 // commands of the line editor's input (0xFE and a byte: the gap after a key, a resize, a repaint,
 // a look at the screen).
+// clang-format off
 const Pieces kEditing = {
     "a",        "b",        "z",        "0",        "9",        " ",        "word ",    "\xc5\x82",
     "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc2\x9f", "\xc2\x85", "\xc2\xa0", "\x80",   "\x9b",     "\xff",
@@ -90,6 +95,7 @@ const Pieces kEditing = {
     "\x15",     "\x17",     "\x1b",     "\x1b[D",   "\x1b[C",   "\x1b[A",   "\x1b[B",   "\x1b[H",
     "\x1b[F",   "\x1b[3~",  "\x1bOD",   "\x1bOH",   "\x1b[1~",  "\x1b[4~",  "\x1b[2~",  "\t",
     "\xfe\x08", "\xfe\x04", "\xfe\x02", "\xfe\x03", "\xfe\x05", "\xfe\x1d", "\xfe\x41", "\xfe\x9d"};
+// clang-format on
 
 // Byte 0 the width, byte 1 the prompt's length and how the echo is taken, then the typing.
 std::string inputForLineEditor(Random& random)
@@ -99,8 +105,10 @@ std::string inputForLineEditor(Random& random)
 }
 
 // Texts as the game writes them: characters, line ends, tabs, colours and other sequences.
+// clang-format off
 const Pieces kScreenText = {"a",     "xyz",  "\r",     "\n",    "\t",   "\b",         "\x1b[31m",
                             "\x1b[K", "\x1b", "\x1b(B", "\x07",  "\xc5\x82", "\xe2\x82", "0123456789"};
+// clang-format on
 
 // Steps: a clear, a colour, a text, or a long text that repeats its bytes to half the record's
 // limit. One input in eight has enough long texts to go past the limit and be cut.

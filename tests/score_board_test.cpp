@@ -68,6 +68,7 @@ std::string records(int count)
     return contents;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, ScoreBoardFile,
     ::testing::Values(
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::vector<std::string>(10, "")},
         FileCase{"LongCrLfLine", std::string(4096, 'k') + "\r\nann: 3\r\n", {std::string(4096, 'k'), "ann: 3"}}),
     CaseName());
+// clang-format on
 
 // Text from the file as each kind of terminal gets it: a terminal that reads UTF-8 (the POSIX
 // one, the browser's) and a console that shows bytes in its code page (Windows).
@@ -109,6 +111,7 @@ TEST_P(ScoreBoardFilter, ShowsNothingThatDrivesTheTerminal)
     EXPECT_EQ(visit("2\n", false), board({GetParam().onCodePage}) + "{type 2}{clear}");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScoreBoardFilter,
     ::testing::Values(
@@ -137,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"LargestCharacters", "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf", "? \xc2\xa0 \xdf\xbf",
                    "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf"}),
     CaseName());
+// clang-format on
 
 struct AnswerCase {
     const char* name;
@@ -156,6 +160,7 @@ TEST_P(ScoreBoardAnswer, ActsOnTheAnswer)
 
 const std::string kNoSuchAnswer = text::kNoSuchAnswer + "{pause 2000}{clear}";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Answers, ScoreBoardAnswer,
     ::testing::Values(AnswerCase{"Keep", "2\n", "{type 2}{clear}", true},
@@ -167,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Words", "yes\n", "{type yes}" + kNoSuchAnswer, true},
                       AnswerCase{"Negative", "-1\n", "{type -1}" + kNoSuchAnswer, true}),
     CaseName());
+// clang-format on
 
 TEST_F(ScoreBoard, VisitsInARowAndAWinBetweenBehaveAsTheFirst)
 {

@@ -282,7 +282,8 @@ void ScreenModel::resize(int width, int height)
     if (height < height_ && row_ >= height) {
         // The rows above the cursor go, as a terminal keeps the cursor's row on its screen.
         const int drop = row_ - height + 1;
-        cells_.erase(cells_.begin(), cells_.begin() + std::min<std::ptrdiff_t>(drop, static_cast<std::ptrdiff_t>(cells_.size())));
+        cells_.erase(cells_.begin(),
+                     cells_.begin() + std::min<std::ptrdiff_t>(drop, static_cast<std::ptrdiff_t>(cells_.size())));
         row_ -= drop;
     }
     height_ = height;

@@ -25,6 +25,7 @@ struct Case {
     bool wrapPending;
 };
 
+// clang-format off
 const std::vector<Case> kCases = {
     {"Nothing", 5, 3, "", {""}, 0, 0, false},
     {"TextMovesTheCursor", 5, 3, "abc", {"abc"}, 0, 3, false},
@@ -56,6 +57,7 @@ const std::vector<Case> kCases = {
     {"Utf8CharacterIsOneColumn", 5, 3, "\xc5\x82\xc3\xb3" "d\xe2\x82\xac", {"\xc5\x82\xc3\xb3" "d\xe2\x82\xac"}, 0, 4, false},
     {"Utf8CharacterWraps", 3, 3, "ab\xc5\x82\xc3\xb3", {"ab\xc5\x82", "\xc3\xb3"}, 1, 1, false},
 };
+// clang-format on
 
 class Screen : public ::testing::TestWithParam<Case> {};
 
@@ -78,6 +80,7 @@ struct FaultCase {
     std::string written;
 };
 
+// clang-format off
 const std::vector<FaultCase> kFaults = {
     {"MoveWhileWaitingToWrap", "abcde\x1b[D"},
     {"EraseWhileWaitingToWrap", "abcde\x1b[K"},
@@ -92,6 +95,7 @@ const std::vector<FaultCase> kFaults = {
     {"BrokenUtf8", "\xc5z"},
     {"OverlongSequence", "\x1b[1111111111111D"},
 };
+// clang-format on
 
 class ScreenFault : public ::testing::TestWithParam<FaultCase> {};
 

@@ -42,6 +42,7 @@ int columnOf(ScreenRecord record)
 const std::string kRed = "\x1b[0;91m";
 const std::string kBlue = "\x1b[0;94m";
 
+// clang-format off
 const std::vector<RecordCase> kCases = {
     {"Nothing", {}, "", 0, ""},
     {"TextAfterAPromptWithoutLineEnd", {{Shown::text, "line\nprompt:"}}, "line\nprompt:", 7, "prompt:"},
@@ -68,6 +69,7 @@ const std::vector<RecordCase> kCases = {
     {"AnEscapeSequenceSplitAcrossWrites", {{Shown::text, "a\x1b["}, {Shown::text, "31mb"}}, "a\x1b[31mb", 2,
      "a\x1b[31mb"},
 };
+// clang-format on
 
 struct Recorded : ::testing::TestWithParam<RecordCase> {};
 
@@ -173,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LongText, ::testing::ValuesIn(kLongTexts), kestr
 struct LongLineCase {
     std::string name;
     std::vector<std::pair<int, std::string>> pieces;  // each written with the width before it
-    std::size_t keptFrom;  // where in all that was written the kept text starts
+    std::size_t keptFrom;                             // where in all that was written the kept text starts
 };
 
 std::string digits(std::size_t count)

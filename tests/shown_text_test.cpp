@@ -32,6 +32,7 @@ std::string marks(std::size_t count)
     return text;
 }
 
+// clang-format off
 const SplitCase kSplitCases[] = {
     {"Ascii", "ab", kAnyRoom, {"a", "b"}, {1, 1}},
     {"PolishLetters", "zł", kAnyRoom, {"z", "ł"}, {1, 1}},
@@ -52,6 +53,7 @@ const SplitCase kSplitCases[] = {
      {"?", "?" + std::string("\u200d"), "\ufdcf", "\ufdf0", "\ufffd"}, {1, 1, 1, 1, 1}},
     {"ACharacterCutShortIsOneQuestionMarkPerByte", "\xe2\x82" "a", kAnyRoom, {"?", "?", "a"}, {1, 1, 1}},
 };
+// clang-format on
 
 class Splitting : public ::testing::TestWithParam<SplitCase> {};
 
@@ -111,6 +113,7 @@ struct ColumnCase {
     std::size_t rows;
 };
 
+// clang-format off
 const ColumnCase kColumnCases[] = {
     {"Text", 10, 3, "abc", 0},
     {"ALineEndAndACarriageReturn", 10, 1, "abc\nde\rf", 1},
@@ -129,6 +132,7 @@ const ColumnCase kColumnCases[] = {
     {"ACharacterCutShortTakesOne", 10, 2, "\xe2\x82" "a", 0},
     {"WiderThanTheTerminal", 1, 1, kLi + "a", 1},
 };
+// clang-format on
 
 class Columns : public ::testing::TestWithParam<ColumnCase> {};
 
@@ -173,6 +177,7 @@ struct WrittenCase {
     bool waitingToWrap;
 };
 
+// clang-format off
 const WrittenCase kWrittenCases[] = {
     {"Nothing", 10, "", {""}, 0, false},
     {"OneRow", 10, "Nick: ", {"Nick: "}, 6, false},
@@ -183,6 +188,7 @@ const WrittenCase kWrittenCases[] = {
     {"ColoursGoOnIntoTheNextRows", 4, "\x1b[0;91mabcd\x1b[1mef\ngh",
      {"\x1b[0;91mabcd\x1b[1m", "\x1b[0;91m\x1b[1mef", "\x1b[0;91m\x1b[1mgh"}, 2, false},
 };
+// clang-format on
 
 class Written : public ::testing::TestWithParam<WrittenCase> {};
 

@@ -30,6 +30,7 @@ TEST_P(Decoding, FindsTheCharacterAtTheStart)
     }
 }
 
+// clang-format off
 const DecodeCase kDecodeCases[] = {
     {"Empty", "", std::nullopt, 0},
     {"Ascii", "a", U'a', 1},
@@ -52,6 +53,7 @@ const DecodeCase kDecodeCases[] = {
     {"PastTheLastCodePoint", "\xf4\x90\x80\x80", std::nullopt, 0},
     {"LeadOfNothing", "\xf5\x80\x80\x80", std::nullopt, 0},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, Decoding, ::testing::ValuesIn(kDecodeCases), kestro::testing::CaseName());
 
@@ -86,8 +88,8 @@ TEST(Text, ContinuingByteByByteAgreesWithDecoding)
                         bytes.push_back(static_cast<char>(fourth));
                     }
                     const bool valid = length > 1 && bytes.size() == length && decode(bytes).has_value();
-                    ASSERT_EQ(length > 1 && continuesAll(bytes), valid) << "lead " << lead << ", second " << second
-                                                                       << ", third " << third << ", fourth " << fourth;
+                    ASSERT_EQ(length > 1 && continuesAll(bytes), valid)
+                        << "lead " << lead << ", second " << second << ", third " << third << ", fourth " << fourth;
                     ++checked;
                     if (length <= 3) {
                         break;

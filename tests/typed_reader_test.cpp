@@ -160,6 +160,7 @@ struct LineReadCase {
     int echoesShown;
 };
 
+// clang-format off
 const LineReadCase kLineReads[] = {
     {"TypedAheadIsEchoedOnce", {"12" + kEnter + "3"}, "12\n", "3", {kForever}, 1},
     {"EachBurstIsEchoedAsItComes", {"1", "2", kEnter}, "12\n", "", {kForever, kForever, kForever}, 3},
@@ -170,6 +171,7 @@ const LineReadCase kLineReads[] = {
     {"TheEndOfInputMidLine", {"ab"}, "", "", {kForever, kForever}, 1},
     {"CtrlDOnAnEmptyLineTakesNoMore", {"\x04" "5" + kEnter}, "", "5" + kEnter, {kForever}, 0},
 };
+// clang-format on
 
 class LineRead : public ::testing::TestWithParam<LineReadCase> {};
 

@@ -16,10 +16,7 @@ Console* installedConsole = nullptr;
 
 }  // namespace
 
-Console::Console(Backend& backend)
-    : backend_(backend), lines_([&backend] { return backend.readLineByte(); })
-{
-}
+Console::Console(Backend& backend) : backend_(backend), lines_([&backend] { return backend.readLineByte(); }) {}
 
 void Console::write(std::string_view text)
 {

@@ -11,6 +11,7 @@ struct PcKey {
     PcKeyCodes codes;
 };
 
+// clang-format off
 constexpr std::array<PcKey, 22> kPcKeys{{
     {KeyName::home, {kCursorPrefix, 71}},
     {KeyName::up, {kCursorPrefix, 72}},
@@ -35,6 +36,7 @@ constexpr std::array<PcKey, 22> kPcKeys{{
     {KeyName::f11, {kCursorPrefix, 133}},
     {KeyName::f12, {kCursorPrefix, 134}},
 }};
+// clang-format on
 
 }  // namespace
 

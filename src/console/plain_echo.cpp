@@ -89,7 +89,8 @@ void PlainEcho::show(std::string_view line, std::size_t cursor, int startColumn,
     // From the first character that differs from what stands on the screen.
     std::size_t same = 0;
     int sameColumns = 0;
-    while (same < shown.size() && same < shown_.size() && shown[same] == shown_[same] && widths[same] == widths_[same]) {
+    while (same < shown.size() && same < shown_.size() && shown[same] == shown_[same] &&
+           widths[same] == widths_[same]) {
         sameColumns += widths[same];
         ++same;
     }

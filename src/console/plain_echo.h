@@ -33,10 +33,10 @@ public:
     void backToStart(std::string& echo) const;
 
 private:
-    std::size_t from_ = 0;             // the first character shown
-    std::vector<std::string> shown_;   // what stands on the screen, one entry per character
-    std::vector<int> widths_;          // and the columns of each
-    int column_ = 0;                   // of the terminal's cursor, from the line's start
+    std::size_t from_ = 0;            // the first character shown
+    std::vector<std::string> shown_;  // what stands on the screen, one entry per character
+    std::vector<int> widths_;         // and the columns of each
+    int column_ = 0;                  // of the terminal's cursor, from the line's start
 };
 
 }  // namespace kestro::io

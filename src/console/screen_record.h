@@ -50,7 +50,7 @@ private:
     std::string text_;
     // Where the colour changes in text_, and to what.
     std::vector<std::pair<std::size_t, std::string>> colours_;
-    std::string startColour_;  // in force where text_ starts
+    std::string startColour_;    // in force where text_ starts
     text::ColumnCounter start_;  // where text_ starts, in the row it starts in
     text::ColumnCounter end_;    // after all of text_
 };

@@ -102,8 +102,8 @@ ShownCharacter characterAt(std::string_view text, std::size_t at, int room)
     if (zeroWidth && at > 0) {
         return character;
     }
-    for (int marks = 0; marks < kMostMarks && at + character.length < text.size() &&
-                        isZeroWidthAt(text, at + character.length);
+    for (int marks = 0;
+         marks < kMostMarks && at + character.length < text.size() && isZeroWidthAt(text, at + character.length);
          ++marks) {
         character.length += unitAt(text.substr(at + character.length)).length;
     }

@@ -44,7 +44,8 @@ inline constexpr std::size_t kLongestCharacter = 4;
 // range is narrower, so that no character is encoded overlong, as a surrogate or past U+10FFFF.
 constexpr bool continuesCharacter(std::string_view begun, unsigned char next)
 {
-    if (!isContinuation(next) || begun.empty() || begun.size() >= sequenceLength(static_cast<unsigned char>(begun[0]))) {
+    if (!isContinuation(next) || begun.empty() ||
+        begun.size() >= sequenceLength(static_cast<unsigned char>(begun[0]))) {
         return false;
     }
     if (begun.size() > 1) {

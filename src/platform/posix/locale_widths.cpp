@@ -1,9 +1,9 @@
 #include "platform/posix/locale_widths.h"
 
+#include <clocale>
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
-#include <clocale>
 
 #include "console/text.h"
 

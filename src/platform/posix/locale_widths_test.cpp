@@ -27,11 +27,13 @@ struct Width {
 
 // Characters whose widths the C library gives in a UTF-8 locale as the terminals the game is
 // played on have them, and as the tests' own width table has them.
+// clang-format off
 const Width kWidths[] = {
     {U'A', 1},      {U'\u0142', 1}, {U'\u20ac', 1},     {U'\u0301', 0},     {U'\u200b', 0},
     {U'\ufe0f', 0}, {U'\u674e', 2}, {U'\u9f8d', 2},     {U'\uac00', 2},     {U'\u3000', 2},
     {U'\uff21', 2}, {U'\U0001F600', 2}, {U'\U0001F44D', 2},
 };
+// clang-format on
 
 TEST_F(LocaleWidths, InAUtf8LocaleAreTheCLibrarysAndTheTerminalsWidths)
 {

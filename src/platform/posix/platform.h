@@ -7,4 +7,4 @@ namespace kestro::io {
 using PlatformBackend = TerminalBackend;
 // Where --help sends the user for the manual.
 inline constexpr const char* kManual = "man 6 kestro";
-}
+}  // namespace kestro::io

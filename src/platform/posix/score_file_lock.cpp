@@ -38,7 +38,7 @@ enum class Lock { taken, busy, unsupported };
 
 Lock tryLock(int descriptor, short type)
 {
-    struct flock whole {};
+    struct flock whole{};
     whole.l_type = type;
     whole.l_whence = SEEK_SET;
 #ifdef F_OFD_SETLK
@@ -68,15 +68,15 @@ Lock tryLock(int descriptor, short type)
 // while this one waited for the lock, and then the lock guards nothing.
 bool stillNamed(int descriptor)
 {
-    struct stat locked {};
-    struct stat named {};
+    struct stat locked{};
+    struct stat named{};
     return ::fstat(descriptor, &locked) == 0 && ::stat(kName, &named) == 0 && locked.st_dev == named.st_dev &&
            locked.st_ino == named.st_ino;
 }
 
 bool isPlainFile(int descriptor)
 {
-    struct stat status {};
+    struct stat status{};
     return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 

@@ -54,10 +54,9 @@ bool nothingYet(int error)
 
 bool sameTerminal(int a, int b)
 {
-    struct stat first {};
-    struct stat second {};
-    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
-           first.st_rdev == second.st_rdev;
+    struct stat first{};
+    struct stat second{};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) && first.st_rdev == second.st_rdev;
 }
 
 // The terminal of standard input, for writing to it: standard input itself if it was opened
@@ -91,7 +90,7 @@ bool writeAll(int fd, std::string_view text)
         if (written == 0 || !nothingYet(errno)) {
             return false;
         }
-        struct pollfd output {};
+        struct pollfd output{};
         output.fd = fd;
         output.events = POLLOUT;
         poll(&output, 1, -1);
@@ -103,7 +102,7 @@ constexpr long long kNanosecondsPerSecond = 1000000000LL;
 
 struct timespec monotonicNow()
 {
-    struct timespec now {};
+    struct timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now;
 }
@@ -130,7 +129,7 @@ struct timespec deadlineIn(int milliseconds)
 
 int millisecondsUntil(const struct timespec& deadline)
 {
-    struct timespec now {};
+    struct timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long long left = (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * 1000 +
                            (deadline.tv_nsec - now.tv_nsec + 999999L) / 1000000L;
@@ -142,8 +141,10 @@ int millisecondsUntil(const struct timespec& deadline)
 TerminalBackend::TerminalBackend() : TerminalBackend(outputFeatures()) {}
 
 TerminalBackend::TerminalBackend(const OutputFeatures& output)
-    : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputOnTerminal_(output.terminal),
-      outputIsTerminal_(output.ownScreen), colours_(output.colours),
+    : inputIsTerminal_(isatty(STDIN_FILENO) != 0),
+      outputOnTerminal_(output.terminal),
+      outputIsTerminal_(output.ownScreen),
+      colours_(output.colours),
       typed_(*this, output.escapes ? LineEditor::Echo::terminal : LineEditor::Echo::plain)
 {
     // Columns as the terminal counts them, in the user's locale; nothing else uses it.
@@ -322,7 +323,7 @@ void TerminalBackend::clearScreen()
 bool TerminalBackend::waitForInput(int timeoutMs)
 {
     const struct timespec deadline = deadlineIn(timeoutMs < 0 ? 0 : timeoutMs);
-    struct pollfd input {};
+    struct pollfd input{};
     input.fd = STDIN_FILENO;
     input.events = POLLIN;
     for (;;) {

@@ -66,8 +66,8 @@ private:
     bool editLine();
 
     bool inputIsTerminal_;
-    bool outputOnTerminal_;   // standard output is a terminal, dumb or not
-    bool outputIsTerminal_;   // the game's own screen, its clears and the repaint
+    bool outputOnTerminal_;  // standard output is a terminal, dumb or not
+    bool outputIsTerminal_;  // the game's own screen, its clears and the repaint
     bool colours_;
     bool echoToOutput_ = false;  // standard input and output are the same terminal
     int echoFd_ = -1;            // else the terminal of standard input, opened for the echo

@@ -25,6 +25,7 @@ struct EndingSignal {
     int number;
     bool raisedByAFault;
 };
+// clang-format off
 constexpr EndingSignal kEndingSignals[] = {
     {SIGHUP, false},    {SIGINT, false},  {SIGQUIT, false}, {SIGTERM, false}, {SIGUSR1, false},
     {SIGUSR2, false},   {SIGALRM, false}, {SIGVTALRM, false}, {SIGPROF, false}, {SIGXCPU, false},
@@ -43,6 +44,7 @@ constexpr EndingSignal kEndingSignals[] = {
     {SIGEMT, true},
 #endif
 };
+// clang-format on
 
 // Read by the signal handlers, so kept as plain globals of signal-safe types.
 struct termios savedSettings;
@@ -142,7 +144,7 @@ void leave()
     std::size_t done = 0;
     for (int waits = 0; done < leavingSize && waits < kFullWaits;) {
         // Written only once there is room, so that even a standard output that blocks does not.
-        struct pollfd output {};
+        struct pollfd output{};
         output.fd = fd;
         output.events = POLLOUT;
         const int ready = poll(&output, 1, kFullWaitMs);
@@ -228,7 +230,7 @@ void onResizeSignal(int)
 void install(int signalNumber, void (*handler)(int), int flags, const sigset_t* mask = nullptr,
              struct sigaction* previous = nullptr)
 {
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = handler;
     action.sa_flags = flags;
     if (mask != nullptr) {
@@ -241,7 +243,7 @@ void install(int signalNumber, void (*handler)(int), int flags, const sigset_t* 
 
 bool ignoredAtStart(int signalNumber)
 {
-    struct sigaction current {};
+    struct sigaction current{};
     return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
@@ -259,7 +261,7 @@ void catchEnding(int signalNumber)
 // signals.
 bool stopBy(int signalNumber)
 {
-    struct sigaction previous {};
+    struct sigaction previous{};
     install(signalNumber, SIG_DFL, 0, nullptr, &previous);
     sigset_t only;
     sigemptyset(&only);
@@ -442,7 +444,7 @@ void resume()
 
 int waitFor(struct pollfd* fds, int count, int timeoutMs)
 {
-    struct timespec timeout {};
+    struct timespec timeout{};
     timeout.tv_sec = timeoutMs / 1000;
     timeout.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L;
     return ppoll(fds, static_cast<nfds_t>(count), timeoutMs < 0 ? nullptr : &timeout,
@@ -453,9 +455,9 @@ bool sleepUntil(const struct timespec& deadline)
 {
     constexpr long kNanosecondsPerSecond = 1000000000L;
     for (;;) {
-        struct timespec now {};
+        struct timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        struct timespec left {};
+        struct timespec left{};
         left.tv_sec = deadline.tv_sec - now.tv_sec;
         left.tv_nsec = deadline.tv_nsec - now.tv_nsec;
         if (left.tv_nsec < 0) {
@@ -476,7 +478,7 @@ namespace {
 
 struct winsize sizeOf(int fd)
 {
-    struct winsize size {};
+    struct winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
         return {};
     }

@@ -32,9 +32,9 @@ void takeOver(std::string_view leaving);
 
 // What the signal handlers saw since the last call.
 struct Events {
-    bool stopAsked = false;   // Ctrl-Z (SIGTSTP)
-    bool continued = false;   // SIGCONT, after a stop this program did not make
-    bool resized = false;     // SIGWINCH
+    bool stopAsked = false;  // Ctrl-Z (SIGTSTP)
+    bool continued = false;  // SIGCONT, after a stop this program did not make
+    bool resized = false;    // SIGWINCH
 };
 Events takeEvents();
 

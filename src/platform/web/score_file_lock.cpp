@@ -33,6 +33,7 @@
 // Module.kestroSyncScoreFolder(loading), one FS.syncfs resolving to whether it worked: IDBFS never
 // answers when the browser aborts its transaction (as a full quota may), so an answer later than
 // any real load or store takes counts as a failure.
+// clang-format off: the bodies below are JavaScript
 EM_ASYNC_JS(int, kestro_mount_score_folder, (), {
     FS.mkdir('/kestro');
     const usable = await Module.kestroPage.storage.usable;
@@ -81,6 +82,7 @@ EM_ASYNC_JS(void, kestro_end_score_turn, (), {
     }
     await Module.kestroPage.storage.endTurn();
 });
+// clang-format on
 
 namespace kestro::score_file {
 

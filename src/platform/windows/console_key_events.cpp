@@ -15,6 +15,7 @@ struct NamedKey {
     KeyName name;
 };
 
+// clang-format off
 constexpr std::array<NamedKey, 22> kNamedKeys{{
     {VK_UP, KeyName::up},
     {VK_DOWN, KeyName::down},
@@ -39,6 +40,7 @@ constexpr std::array<NamedKey, 22> kNamedKeys{{
     {VK_F11, KeyName::f11},
     {VK_F12, KeyName::f12},
 }};
+// clang-format on
 
 std::optional<KeyName> nameOf(unsigned short virtualKey)
 {

@@ -73,6 +73,7 @@ std::vector<Event> concat(std::initializer_list<std::vector<Event>> parts)
     return all;
 }
 
+// clang-format off
 const KeyEventsCase kCases[] = {
     {"Digit", key(L'1'), "[1]"},
     {"HashAndEnter", concat({key(L'#'), key(L'\r')}), "[#][\r]"},
@@ -98,6 +99,7 @@ const KeyEventsCase kCases[] = {
     {"HeldKeyRepeats", {down(0, L'7', 3), down(VK_DOWN, 0, 2)}, "[7][7][7]<224,80><224,80>"},
     {"UnnamedKeyWithoutText", {down(VK_PAUSE), down(VK_LWIN)}, ""},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleKeyPresses, ::testing::ValuesIn(kCases), kestro::testing::CaseName());
 
 }  // namespace

@@ -118,9 +118,9 @@ void* takeOver(void* input, void* output)
 
 void keyMode()
 {
-    setInputMode((saved.inputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                        ENABLE_VIRTUAL_TERMINAL_INPUT)) |
-                 ENABLE_PROCESSED_INPUT);
+    setInputMode(
+        (saved.inputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
+        ENABLE_PROCESSED_INPUT);
 }
 
 void lineMode()

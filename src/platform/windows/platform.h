@@ -7,4 +7,4 @@ namespace kestro::io {
 using PlatformBackend = WindowsBackend;
 // Where --help sends the user for the manual: the text file beside kestro.exe in the zip.
 inline constexpr const char* kManual = "kestro-manual.txt";
-}
+}  // namespace kestro::io

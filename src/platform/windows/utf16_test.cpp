@@ -26,6 +26,7 @@ TEST_P(BothWays, GivesTheSameText)
     EXPECT_EQ(utf16::toUtf8(c.utf16), c.utf8);
 }
 
+// clang-format off
 const ConversionCase kBothWays[] = {
     {"Empty", "", L""},
     {"Ascii", "Your nick is: ", L"Your nick is: "},
@@ -42,6 +43,7 @@ const ConversionCase kBothWays[] = {
     {"LastCharacter", "\xf4\x8f\xbf\xbf", std::wstring{wchar_t(0xdbff), wchar_t(0xdfff)}},
     {"NickWithAPair", "a\xf0\x9f\x98\x80z", std::wstring{L'a', wchar_t(0xd83d), wchar_t(0xde00), L'z'}},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Table, BothWays, ::testing::ValuesIn(kBothWays), kestro::testing::CaseName());
 
 // What stands for no character in one form becomes U+FFFD in the other, and the rest is kept.
@@ -52,6 +54,7 @@ TEST_P(ToUtf8, ReplacesAHalfWithoutItsOther)
     EXPECT_EQ(utf16::toUtf8(GetParam().utf16), GetParam().utf8);
 }
 
+// clang-format off
 const ConversionCase kToUtf8[] = {
     {"LoneHighAtTheEnd", "a\xef\xbf\xbd", std::wstring{L'a', wchar_t(0xd83d)}},
     {"LoneHighBeforeText", "\xef\xbf\xbd" "b", std::wstring{wchar_t(0xd83d), L'b'}},
@@ -59,6 +62,7 @@ const ConversionCase kToUtf8[] = {
     {"LowBeforeHigh", "\xef\xbf\xbd\xef\xbf\xbd", std::wstring{wchar_t(0xde00), wchar_t(0xd83d)}},
     {"TwoHighsThenALow", "\xef\xbf\xbd\xf0\x9f\x98\x80", std::wstring{wchar_t(0xd83d), wchar_t(0xd83d), wchar_t(0xde00)}},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Table, ToUtf8, ::testing::ValuesIn(kToUtf8), kestro::testing::CaseName());
 
 class FromUtf8 : public ::testing::TestWithParam<ConversionCase> {};
@@ -68,6 +72,7 @@ TEST_P(FromUtf8, ReplacesEachByteOfNoCharacter)
     EXPECT_EQ(utf16::fromUtf8(GetParam().utf8), GetParam().utf16);
 }
 
+// clang-format off
 const ConversionCase kFromUtf8[] = {
     {"LoneContinuation", "a\x80z", L"a\ufffdz"},
     {"CutShort", "a\xc4", L"a\ufffd"},
@@ -77,6 +82,7 @@ const ConversionCase kFromUtf8[] = {
     {"PastTheLast", "\xf4\x90\x80\x80", L"\ufffd\ufffd\ufffd\ufffd"},
     {"CodePage852Letter", "\xa5", L"\ufffd"},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Table, FromUtf8, ::testing::ValuesIn(kFromUtf8), kestro::testing::CaseName());
 
 }  // namespace

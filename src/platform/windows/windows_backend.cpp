@@ -60,8 +60,10 @@ void writeUnits(HANDLE console, std::wstring_view text)
 }  // namespace
 
 WindowsBackend::WindowsBackend()
-    : input_(GetStdHandle(STD_INPUT_HANDLE)), output_(GetStdHandle(STD_OUTPUT_HANDLE)),
-      inputIsConsole_(isConsole(input_)), outputIsConsole_(isConsole(output_))
+    : input_(GetStdHandle(STD_INPUT_HANDLE)),
+      output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      inputIsConsole_(isConsole(input_)),
+      outputIsConsole_(isConsole(output_))
 {
     output_ = console_state::takeOver(input_, output_);
 }

@@ -130,8 +130,8 @@ int main(int argc, char** argv)
     while (next < cases.size() || !running.empty()) {
         while (next < cases.size() && running.size() < jobs) {
             const std::string outputPath = folder + "/case" + std::to_string(next);
-            running.push_back({cases[next], outputPath, start(binary, "--gtest_filter=" + cases[next], outputPath),
-                               Clock::now()});
+            running.push_back(
+                {cases[next], outputPath, start(binary, "--gtest_filter=" + cases[next], outputPath), Clock::now()});
             ++next;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

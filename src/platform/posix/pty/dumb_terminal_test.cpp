@@ -40,7 +40,8 @@ TEST_P(DumbTerminal, GetsNoEscapeSequenceFromStartToExitAndEditsStillWork)
     const int wrong = secret == 1 ? 2 : 1;
     // "55", Home, Delete, End, Backspace: nothing left but what is typed after.
     game->send("55" + kHome + kDelete + kEnd + kBackspace + std::to_string(wrong) + "\r");
-    const auto answered = game->waitFor(game.via.shown(answerText(variant, hintFor(variant, wrong, secret), 1)), 10s, from);
+    const auto answered =
+        game->waitFor(game.via.shown(answerText(variant, hintFor(variant, wrong, secret), 1)), 10s, from);
     ASSERT_TRUE(answered) << game->output().substr(from);
     ASSERT_TRUE(game->waitFor(variant.prompt(2), 10s, *answered));
     ASSERT_TRUE(game->waitUntilReading(10s));

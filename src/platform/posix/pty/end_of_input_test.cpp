@@ -47,6 +47,7 @@ const std::string kGameStarted =
 const std::string kWon = kWinColour + englishEasy().winLine(1) + "\n";
 const std::string kNickAsked = kClearMark + "SCORE:1\n" + "Your nick is:";
 
+// clang-format off
 const std::vector<EndOfInput> kCases = {
     {"MainMenuKey", false, nullptr, {}, "", nullptr},
     {"PolishMenuKey", false, nullptr, {{"", Input::key, "1"}}, kClearMark + kPolishMenu, nullptr},
@@ -74,6 +75,7 @@ const std::vector<EndOfInput> kCases = {
     {"MainMenuKeyAfterAbout", false, nullptr, {{"", Input::key, "4"}, {kClearMark + kAbout, Input::line, ""}},
      kClearMark + kMainMenu, nullptr},
 };
+// clang-format on
 
 struct Run {
     std::string name;

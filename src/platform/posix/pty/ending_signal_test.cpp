@@ -27,6 +27,7 @@ struct OtherSignal {
 
 std::vector<OtherSignal> otherSignals()
 {
+    // clang-format off
     std::vector<OtherSignal> all = {
         {"Sigusr1", SIGUSR1},     {"Sigusr2", SIGUSR2}, {"Sigalrm", SIGALRM}, {"Sigabrt", SIGABRT},
         {"Sigsegv", SIGSEGV},     {"Sigbus", SIGBUS},   {"Sigfpe", SIGFPE},   {"Sigill", SIGILL},
@@ -42,6 +43,7 @@ std::vector<OtherSignal> otherSignals()
         {"Sigstkflt", SIGSTKFLT},
 #endif
     };
+    // clang-format on
     all.push_back({"Sigrtmin", SIGRTMIN});
     all.push_back({"Sigrtmax", SIGRTMAX});
     return all;
@@ -74,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(AtTheMenu, OtherEndingSignal, ::testing::ValuesIn(other
 
 struct IgnoredCase {
     const char* name;
-    const char* ignored;              // as the shell's trap names them
-    std::vector<int> sent;            // with kill
-    std::string typed;                // at the terminal
+    const char* ignored;    // as the shell's trap names them
+    std::vector<int> sent;  // with kill
+    std::string typed;      // at the terminal
 };
 
 class IgnoredWhenStarted : public ::testing::TestWithParam<IgnoredCase> {};
@@ -86,8 +88,8 @@ class IgnoredWhenStarted : public ::testing::TestWithParam<IgnoredCase> {};
 TEST_P(IgnoredWhenStarted, StaysIgnored)
 {
     const IgnoredCase& ignored = GetParam();
-    LiveGame game(kTerminal,
-                  Launch().through({"sh", "-c", std::string("trap '' ") + ignored.ignored + R"(; exec "$0")", KESTRO_BINARY}));
+    LiveGame game(kTerminal, Launch().through({"sh", "-c", std::string("trap '' ") + ignored.ignored + R"(; exec "$0")",
+                                               KESTRO_BINARY}));
     ASSERT_TRUE(game.reachesFirstMenu());
     for (const int signalNumber : ignored.sent) {
         game->signal(signalNumber);
@@ -102,6 +104,7 @@ TEST_P(IgnoredWhenStarted, StaysIgnored)
     EXPECT_TRUE(game.shows(kClearMark + kAbout, game.menuEnd));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Trap, IgnoredWhenStarted,
     ::testing::Values(IgnoredCase{"EndingSignals", "HUP INT QUIT TERM USR1 ALRM",
@@ -109,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IgnoredCase{"Hangup", "HUP", {SIGHUP}, ""},
                       IgnoredCase{"CtrlZ", "TSTP", {}, "\x1a"}),
     CaseName());
+// clang-format on
 
 struct AbnormalEnd {
     const char* name;

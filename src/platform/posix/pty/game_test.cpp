@@ -86,9 +86,8 @@ TEST_P(EachVariant, HalvingOnTheHintsWinsAndTheRecordLandsInTheScoreFile)
     game->send(nick + "\r\r");
     ASSERT_TRUE(game->waitFor(onTerminal(kMainMenu), 5s, played->end)) << game->output();
 
-    EXPECT_EQ(game.outputFrom(game.menuEnd),
-              onTerminal(kClearMark + variant.menu() + gameScreen(variant, *played) +
-                         winSequence(variant, attempts, nick) + kMainMenu));
+    EXPECT_EQ(game.outputFrom(game.menuEnd), onTerminal(kClearMark + variant.menu() + gameScreen(variant, *played) +
+                                                        winSequence(variant, attempts, nick) + kMainMenu));
     EXPECT_EQ(readFile(game.file("score.txt")), nick + ": " + std::to_string(attempts) + "\n");
 }
 
@@ -151,7 +150,8 @@ TEST(ScoreFile, ThirtyTwoCopiesWinningFiftyGamesEachAtOnceLoseNoRecord)
     std::vector<std::thread> copies;
     copies.reserve(kCopies);
     for (int copy = 0; copy < kCopies; ++copy) {
-        copies.emplace_back([&, copy] { results[static_cast<std::size_t>(copy)] = winGames(folder.path(), copy, kGames); });
+        copies.emplace_back(
+            [&, copy] { results[static_cast<std::size_t>(copy)] = winGames(folder.path(), copy, kGames); });
     }
     for (std::thread& copy : copies) {
         copy.join();
@@ -181,8 +181,8 @@ TEST(ScoreFile, ThirtyTwoCopiesWinningFiftyGamesEachAtOnceLoseNoRecord)
     while (std::getline(lines, line)) {
         ++records;
         const std::size_t colon = line.find(": ");
-        ASSERT_NE(colon, std::string::npos) << "record " << records << ": \"" << line << "\" after \"" << previous
-                                            << "\"";
+        ASSERT_NE(colon, std::string::npos)
+            << "record " << records << ": \"" << line << "\" after \"" << previous << "\"";
         previous = line;
         const std::string nick = line.substr(0, colon);
         ASSERT_EQ(expected.count(nick), 1u) << "record " << records << ": " << line;

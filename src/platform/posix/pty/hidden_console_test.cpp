@@ -14,6 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Each line with its own trailing blanks; every backslash is one backslash.
+// clang-format off
 const std::string kCat = std::string() +
     R"(                         ^                    )" "\n" +
     R"(                        ((           /\_/\  )" "\n" +
@@ -24,6 +25,7 @@ const std::string kCat = std::string() +
     R"(                        | | | |    | | | |    )" "\n" +
     R"(                        | | | |    | | | |    )" "\n" +
     R"(                        |_| |_|    |_| |_|    )" "\n";
+// clang-format on
 
 struct Extra {
     const char* name;
@@ -54,8 +56,7 @@ TEST_P(HiddenConsole, HashSevenAndTheWordRunTheExtraThenTheMenuComesBack)
 
 INSTANTIATE_TEST_SUITE_P(Extras, HiddenConsole,
                          ::testing::Values(Extra{"Greeting", "pozdrowienia", kGreeting},
-                                           Extra{"OddNumbers", "inf", kOddNumbers},
-                                           Extra{"Cat", "showacat", kCat}),
+                                           Extra{"OddNumbers", "inf", kOddNumbers}, Extra{"Cat", "showacat", kCat}),
                          CaseName());
 
 }  // namespace

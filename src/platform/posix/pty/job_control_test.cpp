@@ -2,8 +2,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
@@ -140,9 +140,9 @@ INSTANTIATE_TEST_SUITE_P(KillPercentOne, EndingSignalWhileStopped,
 struct BackgroundCase {
     const char* name;
     const std::string* job;
-    std::string script;      // the game's standard input, when it reads a script
-    std::string stopAt;      // the text shown when Ctrl-Z is typed
-    std::string afterFg;     // what the game shows from fg to its end, once "3" is typed
+    std::string script;   // the game's standard input, when it reads a script
+    std::string stopAt;   // the text shown when Ctrl-Z is typed
+    std::string afterFg;  // what the game shows from fg to its end, once "3" is typed
 };
 
 class ContinuedInTheBackground : public ::testing::TestWithParam<BackgroundCase> {};
@@ -184,6 +184,7 @@ TEST_P(ContinuedInTheBackground, NeverDrawsAndGoesOnAfterFg)
     EXPECT_TRUE(shell.game.settingsAsBefore());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Bg, ContinuedInTheBackground,
     ::testing::Values(
@@ -194,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                        kOwnScreen + kClearMark + kMenuColour + kInvalidKey + kClearMark + kMainMenu + kClearMark +
                            kFarewell + kUserScreen}),
     CaseName());
+// clang-format on
 
 // The program on a terminal of its own, at its first main menu.
 struct AtTheMenu {
@@ -365,8 +367,8 @@ TEST(KeyTypedWhileStopped, IsTheFirstKeyReadAfterTheContinue)
     at.game->send("4");
     ASSERT_TRUE(at.game.shows(kUserScreen + "4", *at.menuEnd));
     at.game->signal(SIGCONT);
-    EXPECT_TRUE(at.game.shows(kUserScreen + "4" + kOwnScreen + kClearMark + kMainMenu + kClearMark + kAbout,
-                              *at.menuEnd));
+    EXPECT_TRUE(
+        at.game.shows(kUserScreen + "4" + kOwnScreen + kClearMark + kMainMenu + kClearMark + kAbout, *at.menuEnd));
 }
 
 // Typed while the shell was still starting the game: the terminal echoes it then, and the game's
@@ -407,7 +409,8 @@ TEST_P(BreakInAPause, DoesNotShortenIt)
         ran = millisecondsSince(start);
         std::this_thread::sleep_for(1500ms);
         at.game->signal(SIGCONT);
-        const auto again = at.game->waitFor(onTerminal(kOwnScreen + kClearMark + kMenuColour + kInvalidKey), 10s, *shown);
+        const auto again =
+            at.game->waitFor(onTerminal(kOwnScreen + kClearMark + kMenuColour + kInvalidKey), 10s, *shown);
         ASSERT_TRUE(again) << at.game.outputFrom(*shown);
         resumed = *again;
     } else {

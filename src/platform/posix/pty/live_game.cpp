@@ -50,7 +50,8 @@ Launch& Launch::inFolder(std::string path)
     return *this;
 }
 
-LiveGame::LiveGame(const Connection& connection, const Launch& launch) : via(connection), before(freshTerminalSettings())
+LiveGame::LiveGame(const Connection& connection, const Launch& launch)
+    : via(connection), before(freshTerminalSettings())
 {
     if (launch.sharedFolder_.empty()) {
         ownFolder_.emplace();
@@ -132,8 +133,7 @@ std::string LiveGame::outputFrom(std::size_t from) const
     return menu ? startsGameKnowingTheSecret(menuEnd, variant) : menu;
 }
 
-::testing::AssertionResult LiveGame::shows(const std::string& text, std::size_t from,
-                                           std::chrono::milliseconds timeout)
+::testing::AssertionResult LiveGame::shows(const std::string& text, std::size_t from, std::chrono::milliseconds timeout)
 {
     if (waitForScreen(*program_, via, text, from, timeout)) {
         return ::testing::AssertionSuccess();

@@ -174,12 +174,14 @@ std::vector<std::string> longGuessRows()
     return rows;
 }
 
+// clang-format off
 const std::vector<GuessCase> kGuesses = {
     // The 8-bit CSI and bytes never UTF-8 are shown as '?': the repaint must not send them raw.
     {"RawControlBytes", "ab\x9b" "2Jcd\xff\xfe" "ef", gameScreen({"ab?2Jcd??ef"})},
     // Far past what the screen record keeps whole.
     {"TwoHundredThousandAndOneDigits", digits(200001), gameScreen(longGuessRows())},
 };
+// clang-format on
 
 struct Repaint : ::testing::TestWithParam<GuessCase> {};
 
@@ -265,9 +267,9 @@ TEST(NoColourWithPipedKeys, LeavesOutTheColourCodesAndNothingElse)
 {
     LiveGame game(kTerminal, startedAfter("NO_COLOR=1; export NO_COLOR; printf '4\\n3' |"));
     EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
-    EXPECT_EQ(game->output(), withoutColours(onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark +
-                                                       kAbout + kClearMark + kMainMenu + kClearMark + kFarewell +
-                                                       kUserScreen)));
+    EXPECT_EQ(game->output(),
+              withoutColours(onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark + kAbout +
+                                        kClearMark + kMainMenu + kClearMark + kFarewell + kUserScreen)));
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ Launch throughShell(const std::string& shellLine)
 
 TEST(OutputGone, ThroughHeadEndsWithStatusZeroAndTheSettingsAsBefore)
 {
-    LiveGame run(kTerminal, Launch().through({"bash", "-c", R"("$0" | head -c 6; exit "${PIPESTATUS[0]}")", KESTRO_BINARY}));
+    LiveGame run(kTerminal,
+                 Launch().through({"bash", "-c", R"("$0" | head -c 6; exit "${PIPESTATUS[0]}")", KESTRO_BINARY}));
     EXPECT_TRUE(exitedWithZero(run->waitForExit(15s)));
     EXPECT_EQ(run->output(), "KESTRO");
     EXPECT_TRUE(run.settingsAsBefore());
@@ -106,7 +107,8 @@ TEST(OutputInAFile, HoldsAllShownBeforeCtrlZ)
     game->signal(SIGCONT);
     ASSERT_TRUE(game->waitUntilReading(5s));
     game->send("\r");
-    ASSERT_TRUE(game->waitUntil([&] { return readFile(out).size() >= piped(kSplash + kMainMenu + kAbout + kMainMenu).size(); }, 10s));
+    ASSERT_TRUE(game->waitUntil(
+        [&] { return readFile(out).size() >= piped(kSplash + kMainMenu + kAbout + kMainMenu).size(); }, 10s));
     ASSERT_TRUE(game->waitUntilReading(5s));
     game->send("3");
     EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));

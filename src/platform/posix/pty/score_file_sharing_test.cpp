@@ -161,7 +161,8 @@ TEST(AnotherCopyHoldingTheFile, TheBoardSaysTheFileIsBusyAndGoesBackToTheMenu)
     const auto shown = Clock::now();
     ASSERT_TRUE(game->waitFor(onTerminal(kMainMenu), 10s, *busy));
     expectLasted(millisecondsSince(shown), 2000);
-    EXPECT_EQ(game.outputFrom(game.menuEnd), onTerminal(kClearMark + "\a" + kClearMark + kBoardBusy + kClearMark + kMainMenu));
+    EXPECT_EQ(game.outputFrom(game.menuEnd),
+              onTerminal(kClearMark + "\a" + kClearMark + kBoardBusy + kClearMark + kMainMenu));
 }
 
 // A pipe named score.txt is no score file: the board finds none, at once, from the terminal,
@@ -170,9 +171,8 @@ TEST(AnotherCopyHoldingTheFile, TheBoardSaysTheFileIsBusyAndGoesBackToTheMenu)
 // The game's folder with a named pipe as score.txt; made is what mkfifo gave.
 Launch withScoreTxtAPipe(int& made)
 {
-    return Launch().preparing([&made](const TemporaryFolder& folder) {
-        made = mkfifo(folder.file("score.txt").c_str(), 0644);
-    });
+    return Launch().preparing(
+        [&made](const TemporaryFolder& folder) { made = mkfifo(folder.file("score.txt").c_str(), 0644); });
 }
 
 TEST(PipeNamedScoreTxt, IsNoFileForTheBoard)
@@ -217,7 +217,7 @@ TEST(EndingSignalDuringTheSave, LeavesTheRecordWhole)
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "status " << *status;
     const std::string written = readFile(path);
     EXPECT_TRUE(written == nick + ": 1\n") << written.size() << " bytes, ending in "
-                                         << written.substr(written.size() - std::min<std::size_t>(8, written.size()));
+                                           << written.substr(written.size() - std::min<std::size_t>(8, written.size()));
 }
 
 }  // namespace

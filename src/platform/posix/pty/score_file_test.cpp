@@ -87,6 +87,7 @@ std::string boardLines(const std::string& contents)
     return shown + std::string(static_cast<std::size_t>(10 - lines), '\n');
 }
 
+// clang-format off
 const std::vector<HostileFile> kFiles = {
     {"BinaryGarbage", Kind::contents, garbage()},
     {"EscapeSequences", Kind::contents,
@@ -100,6 +101,7 @@ const std::vector<HostileFile> kFiles = {
     {"UnreadableFile", Kind::unreadable, "Ala: 3\n"},
     {"LinkToAFullDevice", Kind::fullDevice, ""},
 };
+// clang-format on
 
 struct ScoreFile : ::testing::TestWithParam<HostileFile> {};
 

@@ -7,8 +7,8 @@
 
 #include "case_names.h"
 #include "console/text.h"
-#include "platform/posix/locale_widths.h"
 #include "live_game.h"
+#include "platform/posix/locale_widths.h"
 #include "terminal_screen.h"
 #include "typed_keys.h"
 
@@ -154,6 +154,7 @@ struct NickCase {
 
 const std::string kPrompt = "Your nick is:";
 
+// clang-format off
 const NickCase kNicks[] = {
     {"ChineseHomeRightInsert", "\u674e\u5c0f\u9f8d" + kHome + kRight + "X", "\u674eX\u5c0f\u9f8d",
      kPrompt + "\u674eX\u5c0f\u9f8d", 16},
@@ -162,6 +163,7 @@ const NickCase kNicks[] = {
     {"CombiningMarkLeftLeftInsert", "e\u0301x" + kLeft + kLeft + "Y", "Ye\u0301x", kPrompt + "Ye\u0301x", 14},
     {"WideCharactersErasedToTheStart", "\u674e\u5c0f" + kLeft + "ab\x15", "\u5c0f", kPrompt + "\u5c0f", 13},
 };
+// clang-format on
 
 struct NickEditing : AtTheNickPrompt, ::testing::WithParamInterface<NickCase> {};
 
@@ -332,7 +334,8 @@ TEST_F(WidthsOfTheLocale, ATallGuessKeepsItsPromptInViewAtItsStart)
         row.erase(row.find_last_not_of(' ') + 1);  // the screen's rows come without trailing blanks
         promptRows.push_back(row);
     }
-    promptRows.erase(promptRows.begin(), promptRows.end() - std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(promptRows.size())));
+    promptRows.erase(promptRows.begin(),
+                     promptRows.end() - std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(promptRows.size())));
     game->send(std::string(3100, '7'));
     EXPECT_EQ(rowOf(screen.settled(), 3), std::string(20, '7'));
     game->send(kHome);
@@ -395,12 +398,11 @@ TEST_F(WidthsOfTheLocale, WithTheOutputRedirectedTheEchoTakesTheWidthOfTheKeysTe
 {
     LiveGame game(kTerminal, inUtf8(R"(exec "$0" > log)"));
     ShownScreen screen(game.terminal(), 30, 24);
-    ASSERT_TRUE(game->waitUntil([&] { return readFile(game.file("log")).find(piped(kMainMenu)) != std::string::npos; },
-                               10s));
+    ASSERT_TRUE(
+        game->waitUntil([&] { return readFile(game.file("log")).find(piped(kMainMenu)) != std::string::npos; }, 10s));
     ASSERT_TRUE(game->waitUntilReading(10s));
     game->send("4");
-    ASSERT_TRUE(game->waitUntil([&] { return readFile(game.file("log")).find("KESTRO~~") != std::string::npos; },
-                               10s));
+    ASSERT_TRUE(game->waitUntil([&] { return readFile(game.file("log")).find("KESTRO~~") != std::string::npos; }, 10s));
     const std::string line = digitsOf(50);
     game->send(line + kHome + "X");
     const TerminalScreen& shown = screen.settled();

@@ -133,9 +133,9 @@ TEST(CtrlZ, InAGameShowsTheGameAgainWithTheHalfTypedGuess)
     const Variant& variant = englishEasy();
     const int wrong = game.secret == 1 ? 2 : 1;
     game->send(std::to_string(wrong) + "\r");
-    const std::string answered = kClearMark + "\a" + kPromptColour + variant.prompt(1) + "\n" +
-                                 echoed(std::to_string(wrong)) + answerText(variant, hintFor(variant, wrong, game.secret), 1) +
-                                 kPromptColour + variant.prompt(2) + "\n";
+    const std::string answered =
+        kClearMark + "\a" + kPromptColour + variant.prompt(1) + "\n" + echoed(std::to_string(wrong)) +
+        answerText(variant, hintFor(variant, wrong, game.secret), 1) + kPromptColour + variant.prompt(2) + "\n";
     const std::size_t gameStart = game->output().rfind(onTerminal(kClearMark + "\a"));
     ASSERT_TRUE(game.shows(answered, gameStart));
     const std::string digits = std::to_string(game.secret);

@@ -26,13 +26,11 @@ TEST(NonBlockingOutput, FullForAMomentGetsEveryNumberOfInfOnceAndInOrder)
     const auto status = game->waitForExit(60s);
     EXPECT_TRUE(exitedWithZero(status)) << "status " << (status ? *status : -1);
     const std::string& output = game->output();
-    const std::string expected =
-        piped(kSplash + kMainMenu + "\a\aEnter command" + kOddNumbers + kMainMenu + kFarewell);
+    const std::string expected = piped(kSplash + kMainMenu + "\a\aEnter command" + kOddNumbers + kMainMenu + kFarewell);
     EXPECT_EQ(output.size(), expected.size());
-    EXPECT_TRUE(output == expected) << "the first difference at byte "
-                                    << std::mismatch(output.begin(), output.end(), expected.begin(), expected.end())
-                                               .first -
-                                           output.begin();
+    EXPECT_TRUE(output == expected)
+        << "the first difference at byte "
+        << std::mismatch(output.begin(), output.end(), expected.begin(), expected.end()).first - output.begin();
 }
 
 }  // namespace

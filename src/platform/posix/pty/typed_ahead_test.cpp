@@ -39,9 +39,8 @@ TEST(PipedScript, WithCrLfLineEndsPlaysAsWithLf)
     // the next line; the nick comes without its CR.
     game->send(std::to_string(game.secret) + "\r\n\r\nBob\r\n\r\n3");
     EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
-    EXPECT_EQ(game.outputFrom(game.prompted),
-              piped("\n" + kWinColour + englishEasy().winLine(1) + "\n" + kClearMark + "SCORE:1\nYour nick is:" + kClearMark +
-                    kMainMenu + kFarewell));
+    EXPECT_EQ(game.outputFrom(game.prompted), piped("\n" + kWinColour + englishEasy().winLine(1) + "\n" + kClearMark +
+                                                    "SCORE:1\nYour nick is:" + kClearMark + kMainMenu + kFarewell));
     EXPECT_EQ(readFile(game.file("score.txt")), "Bob: 1\n");
 }
 
@@ -70,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Both, TextAfterTheWinningGuess, ::testing::Values(kTerm
 // A key typed on the terminal while a pause runs is the key of the menu that follows the pause.
 struct TypedAhead {
     const char* name;
-    std::string before;  // keys that lead to the pause, from the first menu
+    std::string before;     // keys that lead to the pause, from the first menu
     std::string pauseText;  // shown right before the pause
     char key;               // typed during the pause
     std::string keyScreen;  // what that key opens at the menu after the pause
@@ -92,11 +91,13 @@ TEST_P(KeyTypedAhead, DuringAPauseReachesTheNextMenu)
     EXPECT_TRUE(game->waitFor(onTerminal(typed.keyScreen), 10s, *menuAgain)) << game.outputFrom(*menuAgain);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Terminal, KeyTypedAhead,
     ::testing::Values(TypedAhead{"InvalidKeyPauseThenAbout", "9", kInvalidKey, '4', kAbout},
                       TypedAhead{"NoScoreFilePauseThenEnglishMenu", "5", kNotFound, '2', kEnglishMenu}),
     CaseName());
+// clang-format on
 
 // The pauses with a part of a second, from the text before them to the clear after them, on the
 // terminal; loosely (up to 150 ms longer), as a pause's length is behaviour here and not speed.
@@ -131,10 +132,12 @@ TEST_P(SubSecondPause, LastsItsLength)
     EXPECT_LE(lasted, pause.milliseconds + 150);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Terminal, SubSecondPause,
                          ::testing::Values(PauseCase{"SplashSecondPart", "", " - zgadnij liczbe | guess the number", 1500},
                                            PauseCase{"NoScoreFile", "5", kNotFound, 1100}),
                          CaseName());
+// clang-format on
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kFreedMemoryHeld = true;

@@ -94,10 +94,9 @@ TEST(LineEditing, APastedMegabyteLineIsOneGuess)
     const Variant& variant = englishEasy();
     const std::string pasted(std::size_t{1} << 20, '9');
     ASSERT_TRUE(game->send(pasted + "\r0\r"));
-    const std::string answers = onTerminal(answerText(variant, Hint::outOfRange, 1) + kPromptColour +
-                                           variant.prompt(2) + "\n" + echoed("0") +
-                                           answerText(variant, Hint::outOfRange, 2) + kPromptColour +
-                                           variant.prompt(3) + "\n");
+    const std::string answers =
+        onTerminal(answerText(variant, Hint::outOfRange, 1) + kPromptColour + variant.prompt(2) + "\n" + echoed("0") +
+                   answerText(variant, Hint::outOfRange, 2) + kPromptColour + variant.prompt(3) + "\n");
     const auto end = game->waitFor(answers, 30s, from);
     ASSERT_TRUE(end) << game.outputFrom(game->output().size() - 300);
     // Each typed character shown once, before the answer.

@@ -71,8 +71,8 @@ Differences differences(const ConsoleState& before, const ConsoleState& after)
     const auto sameCell = [](const CHAR_INFO& a, const CHAR_INFO& b) {
         return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
     };
-    const std::size_t usersCells = static_cast<std::size_t>(before.screen.dwCursorPosition.Y) *
-                                   static_cast<std::size_t>(before.screen.dwSize.X);
+    const std::size_t usersCells =
+        static_cast<std::size_t>(before.screen.dwCursorPosition.Y) * static_cast<std::size_t>(before.screen.dwSize.X);
     bool sameText = before.cells.size() == after.cells.size();
     for (std::size_t i = 0; sameText && i < usersCells; ++i) {
         sameText = sameCell(before.cells[i], after.cells[i]);
