@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -401,6 +401,7 @@ const std::string kLastCatLine = "|_| |_|    |_| |_|    \r\n";
 const std::string kLastBombLine = "             8MMMMMMM8                 \r\n";
 
 // The pauses met from the main menu while there is no score file.
+// clang-format off
 const std::vector<PauseCase> kPausesWithoutScores = {
     {"invalid key at the main menu", 3000, {{"x", ""}},
      "Nie ma takiej opcji w menu | There is no such option in the menu", kClear, true},
@@ -415,8 +416,10 @@ const std::vector<PauseCase> kPausesWithoutScores = {
     {"cat", 5000, withCommand("showacat"), kLastCatLine, kClear, true},
     {"bomb, picture to 10 (3000 + 1000)", 4000, withCommand("bomb"), kLastBombLine, "10\r\n", false},
 };
+// clang-format on
 
 // The pauses met from the main menu with a score file of one record.
+// clang-format off
 const std::vector<PauseCase> kPausesWithScores = {
     {"score board, unlisted answer", 2000, {{"5", kQuestionEnd}, {"9\n", ""}},
      "Nie ma takiej opcji w menu|There is no such options in menu;\r\n", kClear, true},
@@ -427,6 +430,7 @@ const std::vector<PauseCase> kPausesWithScores = {
       {"\n", ""}},
      "wait...  and enter comands: inf, showacat, bomb, pozdrowienia", kClear, true},
 };
+// clang-format on
 
 void idleAndPauses(const std::string& folder)
 {
@@ -575,8 +579,8 @@ void scoreBoard(const std::string&)
     // Files no game writes: the board keeps 4096 bytes of a line and skips the rest unheld.
     TemporaryFolder giant;
     writeOneLine(giant.file("score.txt"), 200'000'000);
-    hostileBoard("score board opened, 200 MB line vs 10, ms", "score board peak memory, 200 MB line, KiB",
-                 giant.path(), small.path());
+    hostileBoard("score board opened, 200 MB line vs 10, ms", "score board peak memory, 200 MB line, KiB", giant.path(),
+                 small.path());
     TemporaryFolder sparse;
     kestro::testing::writeFile(sparse.file("score.txt"), "");
     std::filesystem::resize_file(sparse.file("score.txt"), std::uintmax_t{2} << 30);
@@ -621,10 +625,12 @@ struct Section {
     void (*run)(const std::string& folder);
 };
 
+// clang-format off
 const Section kSections[] = {
     {"keys", keyToScreen}, {"line", lineToAnswer}, {"inf", infAgainstSeq},
     {"memory", peakMemory}, {"board", scoreBoard},  {"pauses", idleAndPauses}, {"paste", pasteOfFourMegabytes},
 };
+// clang-format on
 
 }  // namespace
 
@@ -643,7 +649,9 @@ int main(int argc, char** argv)
             section.run(folder.path());
         }
     }
+    // clang-format off
     std::printf("\nreferences: cat on a pty in key mode (one byte back), a C++ program answering lines in the "
                 "terminal's line mode, seq on a pty, a C++ program printing one line, the board on 10 records\n");
+    // clang-format on
     std::printf("whole run: %.0f s\n", millisecondsSince(start) / 1000);
 }

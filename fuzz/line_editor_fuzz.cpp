@@ -269,8 +269,7 @@ struct EditModel {
 
     std::string take()
     {
-        if (!line.empty() && line.size() <= LineHistory::kLongestLine &&
-            (history.empty() || history.back() != line)) {
+        if (!line.empty() && line.size() <= LineHistory::kLongestLine && (history.empty() || history.back() != line)) {
             history.push_back(line);
             if (history.size() > LineHistory::kMostLines) {
                 history.pop_front();
@@ -333,19 +332,22 @@ struct Session {
     int width;
     int height;
     bool plain;
-    std::string prompt;                    // as written before the line
-    std::vector<std::string> above;        // the rows written before the line's first row
-    std::string promptRow;                 // what stands in the line's first row before it
-    bool promptRowKnown = true;            // false once a resize may have cut or blanked it
+    std::string prompt;              // as written before the line
+    std::vector<std::string> above;  // the rows written before the line's first row
+    std::string promptRow;           // what stands in the line's first row before it
+    bool promptRowKnown = true;      // false once a resize may have cut or blanked it
     int startColumn = 0;
-    int placedColumn = 0;                  // as the prompt placed it
-    int plainRow = 0;                      // the screen row of a plainly echoed line
+    int placedColumn = 0;  // as the prompt placed it
+    int plainRow = 0;      // the screen row of a plainly echoed line
     int linesRead = 0;
     bool echoEachByte = true;
 
     Session(int screenWidth, int screenHeight, bool plainEcho)
         : editor(plainEcho ? LineEditor::Echo::plain : LineEditor::Echo::terminal),
-          screen(ScreenModel(screenWidth, screenHeight)), width(screenWidth), height(screenHeight), plain(plainEcho)
+          screen(ScreenModel(screenWidth, screenHeight)),
+          width(screenWidth),
+          height(screenHeight),
+          plain(plainEcho)
     {
     }
 
@@ -389,7 +391,8 @@ struct Session {
     // Each line is read on a fresh screen, below a row of earlier text.
     void begin(int promptLength)
     {
-        prompt = std::string(static_cast<std::size_t>(promptLength % (plain ? std::max(width / 2, 1) : 2 * width + 1)), '#');
+        prompt =
+            std::string(static_cast<std::size_t>(promptLength % (plain ? std::max(width / 2, 1) : 2 * width + 1)), '#');
         paintPrompt();
         editor.beginAfter(prompt, width, height);
         model.begin();
@@ -566,15 +569,17 @@ struct Session {
             // (where a line that ends in the last column has already taken it).
             const Layout layout = layOut(model.line, model.line.size(), startColumn, width, width);
             const std::size_t end = layout.rows.size() - 1;
-            const bool wrapped = model.line.empty() ? startColumn == 0 && promptRow.empty() && !prompt.empty()
-                                                    : layout.endColumn == 0;
+            const bool wrapped =
+                model.line.empty() ? startColumn == 0 && promptRow.empty() && !prompt.empty() : layout.endColumn == 0;
             if (plain) {
                 // A line that fits in the first row leaves its last column as a resize may have left it.
                 const int firstRowColumns = layout.rows.size() > 1 ? width : layout.endColumn;
                 for (std::size_t r = 0; r < layout.rows.size(); ++r) {
                     const int y = plainRow + static_cast<int>(r);
-                    const std::string shownRow = r == 0 && firstRowColumns < width ? screen.row(y, width - 1) : screen.row(y);
-                    check(shownRow == expectedRow(layout, static_cast<long>(r)), "the finished plain line differs from the model's");
+                    const std::string shownRow =
+                        r == 0 && firstRowColumns < width ? screen.row(y, width - 1) : screen.row(y);
+                    check(shownRow == expectedRow(layout, static_cast<long>(r)),
+                          "the finished plain line differs from the model's");
                 }
                 check(screen.cursorRow() == plainRow + static_cast<int>(end) + (wrapped ? 0 : 1),
                       "Enter did not leave the cursor below the plain line");

@@ -159,6 +159,7 @@ std::string times(std::size_t count, const std::string& key)
     return keys;
 }
 
+// clang-format off
 const Case kCases[] = {
     {"Typed", 20, kFinished, {"abc" + kEnter}, "abc\n", {"> abc", ""}, 1, 0},
     {"LineFeedEnds", 20, kFinished, {"abc\n"}, "abc\n", {"> abc", ""}, 1, 0},
@@ -273,6 +274,7 @@ const Case kCases[] = {
     {"WideCharactersOnOneColumnAreQuestionMarks", 1, kFinished, {kLi + "a" + kEnter},
      kLi + "a\n", {">", "", "?", "a", ""}, 4, 0},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, Editing, ::testing::ValuesIn(kCases), testing::CaseName());
 
@@ -323,8 +325,8 @@ TEST(LineEditor, RecallRedrawsAcrossRows)
     terminal.readLine("> ", {std::string(20, 'x') + "\r"});
     terminal.prompt("> ");
     terminal.type({kUp});
-    EXPECT_EQ(terminal.screen.rows(), (Rows{"> short", "> xxxxxxxx", "xxxxxxxxxx", "xx", "> xxxxxxxx", "xxxxxxxxxx",
-                                            "xx"}));
+    EXPECT_EQ(terminal.screen.rows(),
+              (Rows{"> short", "> xxxxxxxx", "xxxxxxxxxx", "xx", "> xxxxxxxx", "xxxxxxxxxx", "xx"}));
     terminal.type({kUp});
     EXPECT_EQ(terminal.screen.rows(), (Rows{"> short", "> xxxxxxxx", "xxxxxxxxxx", "xx", "> short"}));
     EXPECT_EQ(terminal.screen.cursorRow(), 4);
@@ -570,8 +572,8 @@ TEST(TallLine, LeftUpPastTheTopAndAnEraseThere)
     terminal.type({kHome});
     EXPECT_EQ(terminal.screen.rows(), (Rows{"> aaaaaaaa", "bbbbbbbbcc", "ccccccccdd"}));
     terminal.type({"\r"});
-    EXPECT_EQ(terminal.editor.takeLine(), std::string(8, 'a') + std::string(8, 'b') + std::string(10, 'c') +
-                                              std::string(10, 'd') + "\n");
+    EXPECT_EQ(terminal.editor.takeLine(),
+              std::string(8, 'a') + std::string(8, 'b') + std::string(10, 'c') + std::string(10, 'd') + "\n");
     EXPECT_EQ(terminal.screen.rows(), (Rows{"ccccccccdd", "dddddddd", ""}));
 }
 
@@ -754,7 +756,8 @@ TEST_P(PlainFinishedLine, IsTheWholeLineAsTheTerminalLaysItOut)
     EXPECT_EQ(terminal.echoed.find('\x1b'), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlainFinishedLine, ::testing::ValuesIn(kPlainFinishedCases), kestro::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, PlainFinishedLine, ::testing::ValuesIn(kPlainFinishedCases),
+                         kestro::testing::CaseName());
 
 TEST(LineEditor, HistoryKeepsNoLineLongerThanItsLimit)
 {
@@ -820,7 +823,8 @@ TEST_P(ShownLine, IsWhatTheEchoLeftOnTheScreen)
     ASSERT_EQ(terminal.editor.state(), kFinished);
     const std::string line = terminal.editor.takeLine();
     std::string shown;
-    text::showAsEchoed(std::string_view(line).substr(0, line.size() - 1), [&shown](std::string_view piece) { shown += piece; });
+    text::showAsEchoed(std::string_view(line).substr(0, line.size() - 1),
+                       [&shown](std::string_view piece) { shown += piece; });
     EXPECT_EQ(shown, GetParam().shown);
     EXPECT_EQ(terminal.screen.row(0), ">" + shown);
 }

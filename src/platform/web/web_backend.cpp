@@ -16,6 +16,7 @@
 // comes before the call returns, without suspending at all). Both are named in the link's
 // ASYNCIFY_IMPORTS (this folder's CMakeLists.txt), as they may suspend the program.
 
+// clang-format off: the bodies below are JavaScript
 // Shows the bytes on the terminal (Polish text, or not), sounds the bell if it was rung with them,
 // and returns once the terminal has drawn them. The page is handed a view of the program's memory,
 // which it copies at once.
@@ -60,6 +61,7 @@ EM_ASYNC_JS(void, kestro_end_run, (int status), {
     Module.kestroPage.ended(status);
     await new Promise(() => {});
 });
+// clang-format on
 
 namespace kestro::io {
 
