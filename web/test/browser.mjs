@@ -1,7 +1,7 @@
 // What the browser tests and the benchmark share: a static server for the built page on
 // 127.0.0.1, Debian's chromium in headless mode driven by puppeteer-core, and the screen read
 // from the page's terminal (text and colours).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
@@ -75,8 +75,21 @@ export function serve(dir = pageDir, replaced = {}, { isolated = false } = {}) {
     })));
 }
 
+// The README's serve command (http-server from the lock file) for the built page, on the given
+// port of 127.0.0.1: resolves to its process once it listens.
+export function serveAsReadme(port) {
+    const server = spawn(path.resolve(pageDir, '../npm/node_modules/.bin/http-server'),
+        [pageDir, '-a', '127.0.0.1', '-p', String(port), '-g', '-b', '-c', '3600'],
+        { stdio: ['ignore', 'pipe', 'inherit'] });
+    return new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.once('exit', status => reject(new Error(`http-server ended (${status}) before it listened`)));
+        server.stdout.on('data', data => data.includes(`127.0.0.1:${port}`) && resolve(server));
+    });
+}
+
 // Debian's chromium, or the one KESTRO_CHROMIUM names.
-function chromiumPath() {
+export function chromiumPath() {
     if (process.env.KESTRO_CHROMIUM) {
         return process.env.KESTRO_CHROMIUM;
     }
