@@ -182,6 +182,37 @@ export async function waitForScreen(page, test, { timeout = 20000, what = 'scree
 export const waitForText = (page, text, options = {}) =>
     waitForScreen(page, screen => screen.includes(text), { what: JSON.stringify(text), ...options });
 
+// From now on: once the terminal's screen shows text (checked after each write it parses), and
+// afterMs more, types keys into it in the page itself, as the terminal's input (each as onData
+// brings it), free of the test's round trips to the page. Resolves, once it watches, to a
+// function that resolves to the screen's text at the moment the keys were typed.
+export async function typeWhenShown(page, text, keys, afterMs) {
+    await page.evaluate((text, keys, afterMs) => {
+        const terminal = window.kestroTerminal;
+        const screenText = () => {
+            const buffer = terminal.buffer.active;
+            const rows = [];
+            for (let y = buffer.viewportY; y < buffer.viewportY + terminal.rows; ++y) {
+                rows.push(buffer.getLine(y).translateToString(true));
+            }
+            return rows.join('\n');
+        };
+        window.typedWhenShown = new Promise(typed => {
+            const watch = terminal.onWriteParsed(() => {
+                if (screenText().includes(text)) {
+                    watch.dispose();
+                    setTimeout(() => {
+                        const screen = screenText();
+                        keys.forEach(key => terminal.input(key));
+                        typed(screen);
+                    }, afterMs);
+                }
+            });
+        });
+    }, text, keys, afterMs);
+    return () => page.evaluate(() => window.typedWhenShown);
+}
+
 // Types text into the terminal as a user would, through xterm's input.
 export async function type(page, text) {
     await page.keyboard.type(text);
