@@ -3,7 +3,8 @@
 // paint, blocking and layout shift figures, with the machine's load when the run began, then
 // the median of each. Builds the page first (in build-web, as the README does) and brings in
 // Lighthouse from this folder's lock file, in build-web/lighthouse, so the source tree is only
-// read. Run as: node web/lighthouse/measure.mjs [runs] (3 by default).
+// read. Run as: node web/lighthouse/measure.mjs [runs [mobile|desktop]] (3 runs of both by
+// default).
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -14,6 +15,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '../..');
 const build = path.join(source, 'build-web');
 const runs = Number(process.argv[2] ?? 3);
+const formFactors = process.argv[3] ? [process.argv[3]] : ['mobile', 'desktop'];
 // A port of its own, beside the README's 8000 (which a player may use) and the tests' ones.
 const kPort = 8500 + (process.pid % 400);
 // Above this 1-minute load, the machine's other work shows in the figures.
@@ -75,7 +77,7 @@ const server = await serveAsReadme(kPort);
 const reports = mkdtempSync(path.join(tmpdir(), 'kestro-lighthouse-'));
 try {
     const url = `http://127.0.0.1:${kPort}/`;
-    for (const formFactor of ['mobile', 'desktop']) {
+    for (const formFactor of formFactors) {
         const results = [];
         for (let index = 1; index <= runs; ++index) {
             const load = loadavg()[0];

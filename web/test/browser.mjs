@@ -126,9 +126,13 @@ export async function launchBrowser(extraArgs = []) {
 }
 
 // The visible screen of the page's terminal: rows of text, and for each row each cell's colour
-// as { fg, bg } (xterm's palette numbers, or -1 for the default).
+// as { fg, bg } (xterm's palette numbers, or -1 for the default); null while the page has not
+// made its terminal yet (it does so in the tasks after its load).
 export function readScreen(page) {
     return page.evaluate(() => {
+        if (!window.kestroTerminal) {
+            return null;
+        }
         const buffer = window.kestroTerminal.buffer.active;
         const rows = [];
         const colours = [];
@@ -168,8 +172,8 @@ export async function waitForScreen(page, test, { timeout = 20000, what = 'scree
     let last = '';
     for (;;) {
         const screen = await readScreen(page);
-        last = screen.rows.join('\n').replace(/\n+$/, '');
-        if (test(last, screen)) {
+        last = screen?.rows.join('\n').replace(/\n+$/, '') ?? '(no terminal yet)';
+        if (screen && test(last, screen)) {
             return screen;
         }
         if (Date.now() > deadline) {
