@@ -31,28 +31,13 @@ const start = async () => {
     await nextTask();
 
     const typedQueue = createTypedQueue(() => newRun());
-    terminal.onData(typedQueue.takeInput);
-    takePhoneKeyboard(terminal, typedQueue.takeInput);
-    placeTouchKeys(terminal, typedQueue.takeInput);
+    const reader = createReader(terminal, typedQueue.lastTyped);
 
     // Whether keys go to the game, for the hints (index.html).
     const frame = document.getElementById('terminal');
     const main = document.getElementById('page');
     frame.addEventListener('focusin', () => main.classList.add('playing'));
     frame.addEventListener('focusout', () => main.classList.remove('playing'));
-
-    // A click or tap anywhere gives the terminal the focus (but on the page's own controls), and
-    // on the end screen starts a new run.
-    document.addEventListener('click', event => {
-        if (event.target.closest('button, a, input, select')) {
-            return;
-        }
-        if (!typedQueue.running() && !hasFailed()) {
-            newRun();
-        }
-        terminal.focus();
-    });
-    const reader = createReader(terminal, typedQueue.lastTyped);
 
     // What the page has to say, each thing once.
     const notice = document.getElementById('notice');
@@ -69,7 +54,25 @@ const start = async () => {
 
     const { page, newRun } = connectProgram({ terminal, displayWidth, follow, reader, typedQueue, storage });
     window.kestroPage = page;
-    newRun();  // in the task that takes keys from now on: a key cannot start a run of its own first
+    await nextTask();
+
+    // The keys, the clicks and the first run in one task, so that no key or click can start a
+    // run of its own before it.
+    terminal.onData(typedQueue.takeInput);
+    takePhoneKeyboard(terminal, typedQueue.takeInput);
+    placeTouchKeys(terminal, typedQueue.takeInput);
+    // A click or tap anywhere gives the terminal the focus (but on the page's own controls), and
+    // on the end screen starts a new run.
+    document.addEventListener('click', event => {
+        if (event.target.closest('button, a, input, select')) {
+            return;
+        }
+        if (!typedQueue.running() && !hasFailed()) {
+            newRun();
+        }
+        terminal.focus();
+    });
+    newRun();
     await nextTask();
 
     terminal.focus();
