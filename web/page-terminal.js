@@ -33,7 +33,7 @@ export const nextTask = () => new Promise(resolve => setTimeout(resolve, 0));
 
 // Opens the terminal in the element (the frame, in its stage), fitted to the stage at once and
 // whenever that changes, and resolves to { terminal, displayWidth, follow() (the frame to the
-// text, after the screen changed) }. Made and opened in two tasks.
+// text, after the screen changed) }. Made, opened and fitted in three tasks.
 export const openTerminal = async element => {
     const terminal = new Terminal({
         cols: 80,
@@ -143,6 +143,11 @@ export const openTerminal = async element => {
     observer.observe(stage);
     observer.observe(screenElement);
 
-    fit();  // before the browser paints the terminal: it shows at its size from the first
+    // Fitted in a task of its own too, the frame hidden until then: it shows at its size from
+    // the first, and nothing around it moves.
+    element.style.visibility = 'hidden';
+    await nextTask();
+    fit();
+    element.style.visibility = '';
     return { terminal, displayWidth, follow };
 };
