@@ -7,12 +7,12 @@ import { fail, failToLoad, hasFailed, bothLanguages, kTexts } from './page-texts
 import { connectProgram } from './page-program.js';
 import { keepForOffline } from './page-offline.js';
 import { createReader } from './page-reader.js';
-import { openTerminal } from './page-terminal.js';
+import { nextTask, openTerminal } from './page-terminal.js';
 import { placeTouchKeys, takePhoneKeyboard } from './page-touch.js';
 import { createTypedQueue } from './page-typed.js';
 import { scoreStorage } from './kestro-storage.js';
 
-const start = () => {
+const start = async () => {
     if (typeof WebAssembly !== 'object') {
         fail(kTexts.noWebAssembly);
         return;
@@ -25,24 +25,19 @@ const start = () => {
         return;
     }
 
-    const { terminal, displayWidth, fit, follow } = openTerminal(document.getElementById('terminal'));
-    const typedQueue = createTypedQueue(() => newRun());
-    terminal.onData(typedQueue.takeInput);
-    takePhoneKeyboard(terminal, typedQueue.takeInput);
-    placeTouchKeys(terminal, typedQueue.takeInput);
+    const { terminal, displayWidth, follow } = await openTerminal(document.getElementById('terminal'));
+    // The browser tests read the screen and the widths through these.
+    window.kestroTerminal = terminal;
+    await nextTask();
 
-    // A click or tap anywhere gives the terminal the focus (but on the page's own controls), and
-    // on the end screen starts a new run.
-    document.addEventListener('click', event => {
-        if (event.target.closest('button, a, input, select')) {
-            return;
-        }
-        if (!typedQueue.running() && !hasFailed()) {
-            newRun();
-        }
-        terminal.focus();
-    });
+    const typedQueue = createTypedQueue(() => newRun());
     const reader = createReader(terminal, typedQueue.lastTyped);
+
+    // Whether keys go to the game, for the hints (index.html).
+    const frame = document.getElementById('terminal');
+    const main = document.getElementById('page');
+    frame.addEventListener('focusin', () => main.classList.add('playing'));
+    frame.addEventListener('focusout', () => main.classList.remove('playing'));
 
     // What the page has to say, each thing once.
     const notice = document.getElementById('notice');
@@ -58,13 +53,29 @@ const start = () => {
     const storage = scoreStorage(() => say(kTexts.recordsNotKept));
 
     const { page, newRun } = connectProgram({ terminal, displayWidth, follow, reader, typedQueue, storage });
-    // The browser tests read the screen and the widths through these.
-    window.kestroTerminal = terminal;
     window.kestroPage = page;
+    await nextTask();
 
-    fit();
-    terminal.focus();
+    // The keys, the clicks and the first run in one task, so that no key or click can start a
+    // run of its own before it.
+    terminal.onData(typedQueue.takeInput);
+    takePhoneKeyboard(terminal, typedQueue.takeInput);
+    placeTouchKeys(terminal, typedQueue.takeInput);
+    // A click or tap anywhere gives the terminal the focus (but on the page's own controls), and
+    // on the end screen starts a new run.
+    document.addEventListener('click', event => {
+        if (event.target.closest('button, a, input, select')) {
+            return;
+        }
+        if (!typedQueue.running() && !hasFailed()) {
+            newRun();
+        }
+        terminal.focus();
+    });
     newRun();
+    await nextTask();
+
+    terminal.focus();
     keepForOffline(() => say(kTexts.newVersion));
 };
 start();

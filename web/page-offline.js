@@ -12,7 +12,14 @@ export const keepForOffline = tellNewVersion => {
             tellNewVersion();
         }
     });
-    navigator.serviceWorker.register('service-worker.js').catch(error => {
+    // Once the page has loaded: the worker fetches every file of the page again to keep it,
+    // which the first screen does not wait for.
+    const register = () => navigator.serviceWorker.register('service-worker.js').catch(error => {
         console.warn('offline play is off:', error);
     });
+    if (document.readyState === 'complete') {
+        register();
+    } else {
+        window.addEventListener('load', register, { once: true });
+    }
 };

@@ -90,8 +90,11 @@ export const connectProgram = ({ terminal, displayWidth, follow, reader, typedQu
     // a fresh screen and nothing typed yet; the score file is the one the browser keeps.
     let runs = 0;
     const newRun = () => {
-        terminal.reset();
-        typedQueue.startRun(runs++ > 0);
+        const again = runs++ > 0;
+        if (again) {
+            terminal.reset();  // the first run has the fresh terminal the page opened
+        }
+        typedQueue.startRun(again);
         createKestro({
             kestroPage: page,
             instantiateWasm,

@@ -23,13 +23,24 @@ const unicode11Widths = () => {
     return widths;
 };
 
-// Opens the terminal in the element (the frame, in its stage), fitted to the stage whenever
-// that changes, and returns { terminal, displayWidth, fit() (at once), follow() (the frame to
-// the text, after the screen changed) }.
-export const openTerminal = element => {
+// The bounds of the font's size, in CSS px (see the fit below).
+const kSmallestFont = 12;
+const kLargestFont = 32;
+
+// Resolves in a task of its own: the browser paints and answers between the page's start's
+// parts, instead of after one long task.
+export const nextTask = () => new Promise(resolve => setTimeout(resolve, 0));
+
+// Opens the terminal in the element (the frame, in its stage), fitted to the stage at once and
+// whenever that changes, and resolves to { terminal, displayWidth, follow() (the frame to the
+// text, after the screen changed) }. Made, opened and fitted in three tasks.
+export const openTerminal = async element => {
     const terminal = new Terminal({
         cols: 80,
         rows: 25,
+        // Where the fit below leaves it on a phone, so the first fit there changes nothing and
+        // the screen is measured and drawn once.
+        fontSize: kSmallestFont,
         convertEol: true,
         scrollback: 0,  // the game's screen only: a clear leaves nothing to scroll back to
         theme: kPalette,
@@ -42,6 +53,7 @@ export const openTerminal = element => {
     const widths = unicode11Widths();
     terminal.unicode.register(widths);
     terminal.unicode.activeVersion = widths.version;
+    await nextTask();
     terminal.open(element);
 
     // How many columns the terminal gives a character: the game's line editor asks, so that it
@@ -53,8 +65,6 @@ export const openTerminal = element => {
     // stage is smaller than the screen, the frame shows the part of it the game's text is on
     // (see follow). The font is found from the screen's size at the font it has, as the screen
     // grows with the font; once more a quarter pixel smaller if rounding made it too large.
-    const kSmallestFont = 12;
-    const kLargestFont = 32;
     const stage = element.parentElement;
     const screenElement = terminal.element.querySelector('.xterm-screen');
     let cell = { width: 0, height: 0 };
@@ -133,5 +143,11 @@ export const openTerminal = element => {
     observer.observe(stage);
     observer.observe(screenElement);
 
-    return { terminal, displayWidth, fit, follow };
+    // Fitted in a task of its own too, the frame hidden until then: it shows at its size from
+    // the first, and nothing around it moves.
+    element.style.visibility = 'hidden';
+    await nextTask();
+    fit();
+    element.style.visibility = '';
+    return { terminal, displayWidth, follow };
 };

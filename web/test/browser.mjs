@@ -1,7 +1,7 @@
 // What the browser tests and the benchmark share: a static server for the built page on
 // 127.0.0.1, Debian's chromium in headless mode driven by puppeteer-core, and the screen read
 // from the page's terminal (text and colours).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
@@ -75,8 +75,21 @@ export function serve(dir = pageDir, replaced = {}, { isolated = false } = {}) {
     })));
 }
 
+// The README's serve command (http-server from the lock file) for the built page, on the given
+// port of 127.0.0.1: resolves to its process once it listens.
+export function serveAsReadme(port) {
+    const server = spawn(path.resolve(pageDir, '../npm/node_modules/.bin/http-server'),
+        [pageDir, '-a', '127.0.0.1', '-p', String(port), '-g', '-b', '-c', '3600'],
+        { stdio: ['ignore', 'pipe', 'inherit'] });
+    return new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.once('exit', status => reject(new Error(`http-server ended (${status}) before it listened`)));
+        server.stdout.on('data', data => data.includes(`127.0.0.1:${port}`) && resolve(server));
+    });
+}
+
 // Debian's chromium, or the one KESTRO_CHROMIUM names.
-function chromiumPath() {
+export function chromiumPath() {
     if (process.env.KESTRO_CHROMIUM) {
         return process.env.KESTRO_CHROMIUM;
     }
@@ -113,9 +126,13 @@ export async function launchBrowser(extraArgs = []) {
 }
 
 // The visible screen of the page's terminal: rows of text, and for each row each cell's colour
-// as { fg, bg } (xterm's palette numbers, or -1 for the default).
+// as { fg, bg } (xterm's palette numbers, or -1 for the default); null while the page has not
+// made its terminal yet (it does so in the tasks after its load).
 export function readScreen(page) {
     return page.evaluate(() => {
+        if (!window.kestroTerminal) {
+            return null;
+        }
         const buffer = window.kestroTerminal.buffer.active;
         const rows = [];
         const colours = [];
@@ -155,8 +172,8 @@ export async function waitForScreen(page, test, { timeout = 20000, what = 'scree
     let last = '';
     for (;;) {
         const screen = await readScreen(page);
-        last = screen.rows.join('\n').replace(/\n+$/, '');
-        if (test(last, screen)) {
+        last = screen?.rows.join('\n').replace(/\n+$/, '') ?? '(no terminal yet)';
+        if (screen && test(last, screen)) {
             return screen;
         }
         if (Date.now() > deadline) {
@@ -168,6 +185,37 @@ export async function waitForScreen(page, test, { timeout = 20000, what = 'scree
 
 export const waitForText = (page, text, options = {}) =>
     waitForScreen(page, screen => screen.includes(text), { what: JSON.stringify(text), ...options });
+
+// From now on: once the terminal's screen shows text (checked after each write it parses), and
+// afterMs more, types keys into it in the page itself, as the terminal's input (each as onData
+// brings it), free of the test's round trips to the page. Resolves, once it watches, to a
+// function that resolves to the screen's text at the moment the keys were typed.
+export async function typeWhenShown(page, text, keys, afterMs) {
+    await page.evaluate((text, keys, afterMs) => {
+        const terminal = window.kestroTerminal;
+        const screenText = () => {
+            const buffer = terminal.buffer.active;
+            const rows = [];
+            for (let y = buffer.viewportY; y < buffer.viewportY + terminal.rows; ++y) {
+                rows.push(buffer.getLine(y).translateToString(true));
+            }
+            return rows.join('\n');
+        };
+        window.typedWhenShown = new Promise(typed => {
+            const watch = terminal.onWriteParsed(() => {
+                if (screenText().includes(text)) {
+                    watch.dispose();
+                    setTimeout(() => {
+                        const screen = screenText();
+                        keys.forEach(key => terminal.input(key));
+                        typed(screen);
+                    }, afterMs);
+                }
+            });
+        });
+    }, text, keys, afterMs);
+    return () => page.evaluate(() => window.typedWhenShown);
+}
 
 // Types text into the terminal as a user would, through xterm's input.
 export async function type(page, text) {

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
     kInvalidKey, kMainMenuLast, openGame, openHiddenConsole, pressEnter, readAllLines, readScreen, typeLine, waitForMainMenu,
-    waitForScreen, waitForText,
+    typeWhenShown, waitForScreen, waitForText,
 } from './browser.mjs';
 import { servedPageAndBrowser } from './harness.mjs';
 
@@ -166,11 +166,12 @@ describe('the page', { concurrency: true }, () => {
 
     // Keys pressed before a new run starts (the Enter that started it pressed again, keys
     // pressed during the exit pause) are not carried into it: its main menu waits for a key,
-    // and '4' then shows About at once.
+    // and '4' then shows About at once. Each case leaves the menu by '3' itself.
     const kCarriedBefore = [
         {
             name: 'a second Enter on the end screen',
-            async press(page) {
+            async exitAndPress(page) {
+                await page.keyboard.type('3');
                 await waitForText(page, kEnded);
                 await pressEnter(page);
                 await new Promise(resolve => setTimeout(resolve, 100));
@@ -179,21 +180,23 @@ describe('the page', { concurrency: true }, () => {
         },
         {
             name: 'keys during the exit pause',
-            async press(page) {
-                await waitForText(page, 'Wylaczanie programu...');
-                await page.keyboard.type('2');
-                await pressEnter(page);  // the pause is still on: not the Enter that starts a run
+            async exitAndPress(page) {
+                // Typed in the page a moment after the pause's message is drawn, so that they
+                // surely come while the pause is on, however slow the test's own round trips.
+                const typed = await typeWhenShown(page, 'Wylaczanie programu...', ['2', '\r'], 300);
+                await page.keyboard.type('3');
+                const screenThen = await typed();
+                assert.ok(!screenThen.includes(kEnded), `the keys came after the pause:\n${screenThen}`);
                 await waitForText(page, kEnded);
                 await pressEnter(page);
             },
         },
     ];
-    for (const { name, press } of kCarriedBefore) {
+    for (const { name, exitAndPress } of kCarriedBefore) {
         test(`${name} does not reach the new run`, async () => {
             const context = await newContext();
             const page = await openGame(context, url());
-            await page.keyboard.type('3');
-            await press(page);
+            await exitAndPress(page);
             await waitForText(page, 'KESTRO');
             await waitForText(page, kMainMenuLast, { timeout: 5000 });
             const menuShown = Date.now();

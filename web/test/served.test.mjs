@@ -1,23 +1,14 @@
 // The page as the README's serve command serves it (http-server from the lock file, on
 // 127.0.0.1): every text file compressed, with cache headers, and the game plays from there.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, pageDir, waitForMainMenu } from './browser.mjs';
+import { launchBrowser, serveAsReadme, waitForMainMenu } from './browser.mjs';
 
 const kPort = 8000 + (process.pid % 1000) + 1;  // not the README's 8000, which a player may use
 let server = null;
 let chromium = null;
 before(async () => {
-    const command = path.resolve(pageDir, '../npm/node_modules/.bin/http-server');
-    // The README's command, on another port.
-    server = spawn(command, [pageDir, '-a', '127.0.0.1', '-p', String(kPort), '-g', '-b', '-c', '3600'],
-        { stdio: ['ignore', 'pipe', 'inherit'] });
-    await new Promise((resolve, reject) => {
-        server.once('error', reject);
-        server.stdout.on('data', data => data.includes(`127.0.0.1:${kPort}`) && resolve());
-    });
+    server = await serveAsReadme(kPort);
     chromium = await launchBrowser();
 });
 after(async () => {
