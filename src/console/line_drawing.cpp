@@ -52,6 +52,15 @@ std::size_t LineDrawing::windowTop() const
     return lowest_ + 1 > height ? lowest_ + 1 - height : 0;
 }
 
+// The top row of a screen that shows the line's last row at its bottom (or the line's first
+// row, if the line is no taller than the screen).
+std::size_t LineDrawing::endOnBottomTop() const
+{
+    const std::size_t rows = layout_.lastRow() + 1;
+    const auto height = static_cast<std::size_t>(height_);
+    return rows > height ? rows - height : 0;
+}
+
 void LineDrawing::show(std::string_view line, std::size_t cursor, const Prompt& prompt, std::string& echo)
 {
     layout_.layOut(line);
@@ -64,7 +73,7 @@ void LineDrawing::show(std::string_view line, std::size_t cursor, const Prompt& 
     if (target.row < top || (target.row == 0 && lowest_ + 1 + above > height)) {
         // The cursor's row has scrolled away above the screen: the screen shows the line again
         // from that row on, or from as far up as keeps the line's end at the bottom.
-        showWindow(line, std::min(target.row, last + 1 > height ? last + 1 - height : 0), target.row, prompt, echo);
+        showWindow(line, std::min(target.row, endOnBottomTop()), target.row, prompt, echo);
     } else {
         // Drawn down to the cursor's row, and after an edit down to the screen's bottom.
         std::size_t bottom = std::max(lowest_, target.row);
@@ -120,10 +129,7 @@ void LineDrawing::resize(std::string_view line, std::size_t cursor, int width, i
     } else {
         layout_.layOut(line);
         const std::size_t cursorRow = layout_.cellOf(line, cursor).row;
-        const std::size_t rows = layout_.lastRow() + 1;
-        const auto screenRows = static_cast<std::size_t>(height_);
-        const std::size_t lastTop = rows > screenRows ? rows - screenRows : 0;
-        showWindow(line, std::min(cursorRow, lastTop), cursorRow, prompt, echo);
+        showWindow(line, std::min(cursorRow, endOnBottomTop()), cursorRow, prompt, echo);
         changedFrom_ = kUpToDate;
     }
 }

@@ -59,6 +59,7 @@ private:
     static constexpr std::size_t kUpToDate = SIZE_MAX;
 
     std::size_t windowTop() const;
+    std::size_t endOnBottomTop() const;
     void moveTo(Cell cell, std::string& echo);
     void drawFrom(std::string_view line, std::size_t position, Cell cell, std::size_t bottom, std::string& echo);
     void showWindow(std::string_view line, std::size_t top, std::size_t cursorRow, const Prompt& prompt,
