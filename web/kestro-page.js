@@ -25,7 +25,8 @@ const start = async () => {
         return;
     }
 
-    const { terminal, displayWidth, follow } = await openTerminal(document.getElementById('terminal'));
+    const frame = document.getElementById('terminal');
+    const { terminal, displayWidth, follow } = await openTerminal(frame);
     // The browser tests read the screen and the widths through these.
     window.kestroTerminal = terminal;
     await nextTask();
@@ -34,7 +35,6 @@ const start = async () => {
     const reader = createReader(terminal, typedQueue.lastTyped);
 
     // Whether keys go to the game, for the hints (index.html).
-    const frame = document.getElementById('terminal');
     const main = document.getElementById('page');
     frame.addEventListener('focusin', () => main.classList.add('playing'));
     frame.addEventListener('focusout', () => main.classList.remove('playing'));
