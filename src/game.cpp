@@ -132,8 +132,13 @@ void playOn(MainState& state, Language language, Level level)
     console().writeLine(variant.scoreLabel + std::to_string(state.attempt));
     console().write(variant.nickPrompt);
     state.nick = console().readLine();
-    if (score_file::appendRecord(state.file, state.nick, state.attempt) == score_file::Outcome::busy) {
+    const score_file::Result saved = score_file::appendRecord(state.file, state.nick, state.attempt);
+    if (saved.outcome == score_file::Outcome::busy) {
         console().writeLine(variant.scoreFileBusy);
+    } else if (saved.outcome == score_file::Outcome::failed) {
+        const score_file::Reason reason = score_file::reasonFor(saved.failure);
+        console().writeLine(std::string("Wynik nie zapisany (") + reason.polish + ")|Score not saved (" + reason.english +
+                            ")");
     }
     console().readChar();
     console().clearScreen();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <fstream>
 #include <string>
 
 #include "console/console.h"
+#include "score_file.h"
 
 namespace kestro {
 
@@ -12,7 +12,7 @@ namespace kestro {
 // Its fields and the game's procedures keep the game's own names, Polish and English, spelt as
 // the game spells them (mysl, comand, remov, poczatek, KESTROexit, ...): on purpose, not by slip.
 struct MainState {
-    std::fstream file;                      // the score file, opened right before each use and closed right after
+    score_file::Stream file;                // the score file, opened right before each use and closed right after
     std::string comand;                     // the last word typed at the hidden console
     std::string nick;                       // the last nick entered after a win
     signed char choice1 = 0;                // the last main menu key

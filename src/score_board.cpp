@@ -62,7 +62,17 @@ void showBoard(const score_file::Lines& lines)
     }
 }
 
-void answer(MainState& state)
+// A delete that failed.
+void showNotRemoved(score_file::Failure failure)
+{
+    const score_file::Reason reason = score_file::reasonFor(failure);
+    showForAWhile(std::string("Plik wynikow nie usuniety (") + reason.polish + ")|The score file was not removed (" +
+                      reason.english + ")\n",
+                  2000);
+}
+
+// False when the board is to be shown again: the file to delete is no longer the one shown.
+bool answer(MainState& state, const score_file::Stamp& shown)
 {
     state.remov = console().readNumber();
     if (state.remov == 2) {
@@ -70,33 +80,41 @@ void answer(MainState& state)
     } else if (state.remov == kAccessDigit) {
         hintScreen(state);
     } else if (state.remov == 1) {
-        if (score_file::remove() == score_file::Outcome::busy) {
+        const score_file::Result removed = score_file::remove(shown);
+        if (removed.outcome == score_file::Outcome::busy) {
             showBusy();
+        } else if (removed.outcome == score_file::Outcome::failed) {
+            showNotRemoved(removed.failure);
+        } else if (removed.outcome == score_file::Outcome::changed) {
+            return false;
         } else {
             console().clearScreen();
         }
     } else {
         showForAWhile("Nie ma takiej opcji w menu|There is no such options in menu;\n", 2000);
     }
+    return true;
 }
 
 }  // namespace
 
 void scoreBoard(MainState& state)
 {
-    console().bell();
-    console().clearScreen();
-    const score_file::FirstLines found = score_file::readFirstLines(state.file);
-    if (found.outcome == score_file::Outcome::busy) {
-        showBusy();
-        return;
+    for (bool answered = false; !answered;) {
+        console().bell();
+        console().clearScreen();
+        const score_file::Board found = score_file::readFirstLines(state.file);
+        if (found.outcome == score_file::Outcome::busy) {
+            showBusy();
+            return;
+        }
+        if (!found.lines) {
+            showNotFound();
+            return;
+        }
+        showBoard(*found.lines);
+        answered = answer(state, found.shown);
     }
-    if (!found.lines) {
-        showNotFound();
-        return;
-    }
-    showBoard(*found.lines);
-    answer(state);
 }
 
 }  // namespace kestro

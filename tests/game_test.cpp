@@ -164,37 +164,41 @@ TEST_F(ScoreFile, FirstWinCreatesItAndTheNextAppend)
     EXPECT_EQ(readFile(scoreFile()), "ann: 1\nbob: 1\ncid: 1\n");
 }
 
-// What a copy killed halfway through its record left (a last line without its line end) is cut
-// back before the next record, however long it is.
-struct TornCase {
+// A last line without its line end, as many editors save a file, is a record: a win ends it
+// and puts its own record on a line of its own, and changes nothing of what was there.
+struct UnterminatedCase {
     const char* name;
     std::string before;
-    std::string kept;
+    std::string after;
 };
 
-class TornRecord : public ScoreFile, public ::testing::WithParamInterface<TornCase> {};
+class UnterminatedLastLine : public ScoreFile, public ::testing::WithParamInterface<UnterminatedCase> {};
 
-TEST_P(TornRecord, IsCutBackBeforeTheNextRecord)
+TEST_P(UnterminatedLastLine, IsKeptAndTheRecordGoesOnALineOfItsOwn)
 {
     writeFile(scoreFile(), GetParam().before);
     win("new");
-    EXPECT_EQ(readFile(scoreFile()), GetParam().kept + "new: 1\n");
+    EXPECT_EQ(readFile(scoreFile()), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, TornRecord,
-    ::testing::Values(TornCase{"ShortNick", "ann: 3\nold", "ann: 3\n"},
-                      TornCase{"NickWithoutItsCount", "ann: 3\nold: 4", "ann: 3\n"}, TornCase{"OnlyLine", "old", ""},
-                      TornCase{"LongerThanAReadChunk", "ann: 3\r\n" + std::string(200000, 'N'), "ann: 3\r\n"},
-                      TornCase{"LineEndsFarBack", "ann: 3\n" + std::string(70000, 'N') + "\n" + std::string(70000, 'N'),
-                               "ann: 3\n" + std::string(70000, 'N') + "\n"},
-                      TornCase{"WholeFileKept", "ann: 3\n", "ann: 3\n"}),
+    Files, UnterminatedLastLine,
+    ::testing::Values(UnterminatedCase{"Lf", "ann: 3\nbob: 4", "ann: 3\nbob: 4\nnew: 1\n"},
+                      UnterminatedCase{"CrLf", "adam: 5\r\nbeata: 6", "adam: 5\r\nbeata: 6\nnew: 1\n"},
+                      UnterminatedCase{"LoneCr", "adam: 5\r", "adam: 5\r\nnew: 1\n"},
+                      UnterminatedCase{"OnlyLine", "old", "old\nnew: 1\n"},
+                      UnterminatedCase{"EmptyFile", "", "new: 1\n"},
+                      UnterminatedCase{"EmptyLastLine", "ann: 3\n\n", "ann: 3\n\nnew: 1\n"},
+                      UnterminatedCase{"LongerThanAReadChunk", "ann: 3\r\n" + std::string(200000, 'N'),
+                                       "ann: 3\r\n" + std::string(200000, 'N') + "\nnew: 1\n"},
+                      UnterminatedCase{"Terminated", "ann: 3\n", "ann: 3\nnew: 1\n"}),
     CaseName());
 
-// Under a file size limit that leaves room for part of the record only (once the torn line
-// before it is cut back), the record is taken back whole and the game goes on quietly; a
-// shorter record that fits is then written.
-TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBack)
+const std::string kTooLarge = "Wynik nie zapisany (plik za duzy)|Score not saved (file too large)\n";
+
+// Under a file size limit that leaves room for part of the record only, no part of it is kept,
+// the player is told, and the game goes on; a shorter record that fits is then written.
+TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBackAndSaidSo)
 {
     const std::string before = "ann: 3\nbob";
     writeFile(scoreFile(), before);
@@ -206,32 +210,36 @@ TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBack)
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string tornTranscript = win("a-nick-far-too-long-for-the-room-left");
     const std::string afterTorn = readFile(scoreFile());
-    win("c");
+    const std::string fitsTranscript = win("c");
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(afterTorn, "ann: 3\n");
-    EXPECT_NE(tornTranscript.find("{type a-nick-far-too-long-for-the-room-left}{type }{clear}"), std::string::npos);
-    EXPECT_EQ(readFile(scoreFile()), "ann: 3\nc: 1\n");
+    EXPECT_EQ(afterTorn, before);
+    EXPECT_NE(tornTranscript.find("{type a-nick-far-too-long-for-the-room-left}" + kTooLarge + "{type }{clear}"),
+              std::string::npos);
+    EXPECT_NE(fitsTranscript.find("{type c}{type }{clear}"), std::string::npos);
+    EXPECT_EQ(readFile(scoreFile()), before + "\nc: 1\n");
+    EXPECT_EQ(::access((scoreFile() + "-journal").c_str(), F_OK), -1);
 }
 
 TEST_F(ScoreFile, FileStreamFailedEarlierStillWritesTheRecord)
 {
     Session session("", winAtOnce(kClock) + "\nann\n\n", kClock);
-    session.state.file.open("missing-file.txt", std::ios::in);
-    ASSERT_TRUE(session.state.file.fail());
+    session.state.file.setstate(std::ios::failbit | std::ios::eofbit);
     session.run([](MainState& state) { playGame(state, Language::english, Level::easy); });
     EXPECT_EQ(readFile(scoreFile()), "ann: 1\n");
 }
 
-TEST_F(ScoreFile, UnwritableLocationIsPassedOverQuietly)
+// A record that cannot be saved is said in both languages, with the reason, whatever the game's
+// language, and the game goes on to its last pause.
+TEST_F(ScoreFile, FolderInTheFilesPlaceIsLeftAloneAndSaidSo)
 {
-    const std::string normal = win("ann");
-    ASSERT_EQ(::unlink(scoreFile().c_str()), 0);
     ASSERT_EQ(::mkdir(scoreFile().c_str(), 0755), 0);
-    EXPECT_EQ(win("ann"), normal);
+    EXPECT_NE(win("ann").find("Your nick is:{type ann}Wynik nie zapisany (to nie jest plik)|Score not saved (not a "
+                              "plain file)\n{type }{clear}"),
+              std::string::npos);
 }
 
-TEST_F(ScoreFile, ReadOnlyFolderIsPassedOverQuietly)
+TEST_F(ScoreFile, ReadOnlyFolderIsSaidSo)
 {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which may write into a read-only folder";
@@ -239,8 +247,10 @@ TEST_F(ScoreFile, ReadOnlyFolderIsPassedOverQuietly)
     const std::string folder = scoreFile().substr(0, scoreFile().rfind('/'));
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     const std::string transcript = win("ann");
-    EXPECT_NE(transcript.find("Your nick is:{type ann}{type }{clear}"), std::string::npos);
     ::chmod(folder.c_str(), 0755);
+    EXPECT_NE(transcript.find("Your nick is:{type ann}Wynik nie zapisany (brak uprawnien)|Score not saved (permission "
+                              "denied)\n{type }{clear}"),
+              std::string::npos);
     EXPECT_EQ(::access(scoreFile().c_str(), F_OK), -1);
 }
 

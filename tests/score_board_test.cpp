@@ -31,10 +31,9 @@ const std::string kHintText =
 class ScoreBoard : public InFreshFolder {
 protected:
     // One visit of the board with the given typed lines.
-    std::string visit(const std::string& lines, bool readsUtf8 = true)
+    std::string visit(const std::string& lines)
     {
         Session session("", lines);
-        session.backend.setReadsUtf8(readsUtf8);
         session.state.hOut = console().outputHandle();
         return session.run(scoreBoard);
     }
@@ -79,9 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "player8: 8", "player9: 9", "player10: 10"}},
         FileCase{"EmptyLinesCount", "\nann: 3\n\n", {"", "ann: 3", ""}},
         // A last line without its line end is a record torn by a copy that died writing it.
-        FileCase{"LastLineWithoutLineEndIsNoRecord", "ann: 3\nbob: 4", {"ann: 3"}},
-        FileCase{"LongLastLineWithoutLineEndIsNoRecord", "ann: 3\n" + std::string(100000, 'k'), {"ann: 3"}},
-        FileCase{"OnlyLineWithoutLineEndIsNoRecord", "bob: 4", {}},
+        // As many editors save a file: its last line is a record all the same.
+        FileCase{"LastLineWithoutLineEnd", "ann: 3\nbob: 4", {"ann: 3", "bob: 4"}},
+        FileCase{"LastCrLfLineWithoutLineEnd", "adam: 5\r\nbeata: 6", {"adam: 5", "beata: 6"}},
+        FileCase{"LastLineEndingInALoneCr", "adam: 5\r", {"adam: 5"}},
+        FileCase{"LongLastLineWithoutLineEnd", "ann: 3\n" + std::string(100000, 'k'), {"ann: 3", std::string(4096, 'k')}},
+        FileCase{"OnlyLineWithoutLineEnd", "bob: 4", {"bob: 4"}},
+        FileCase{"LastLineOfTheKeptLengthWithoutLineEnd", std::string(4096, 'k'), {std::string(4096, 'k')}},
         FileCase{"CarriageReturnLineEnds", "ann: 3\r\nbob: 4\r\n", {"ann: 3", "bob: 4"}},
         FileCase{"LineOfTheKeptLength", std::string(4096, 'k') + "\nann: 3\n", {std::string(4096, 'k'), "ann: 3"}},
         // Only the start of a longer line is shown; the rest of it is skipped, the next line
@@ -89,17 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"LongerLineShowsItsStart", std::string(5000, 'k') + "\nann: 3\n", {std::string(4096, 'k'), "ann: 3"}},
         FileCase{"LongLinesCountAsOneEach", std::string(12, '\n') + std::string(100000, 'k') + "\n",
                  std::vector<std::string>(10, "")},
-        FileCase{"LongCrLfLine", std::string(4096, 'k') + "\r\nann: 3\r\n", {std::string(4096, 'k'), "ann: 3"}}),
+        FileCase{"LongCrLfLine", std::string(4096, 'k') + "\r\nann: 3\r\n", {std::string(4096, 'k'), "ann: 3"}},
+        // A cut never ends inside a character: one that does not fit whole is left out whole.
+        FileCase{"CutBeforeATwoByteCharacter", std::string(4095, 'k') + "\xc5\x82z\n", {std::string(4095, 'k')}},
+        FileCase{"CutBeforeAFourByteCharacter", std::string(4093, 'k') + "\xf0\x9f\x90\x88\n", {std::string(4093, 'k')}},
+        FileCase{"CutAfterAWholeCharacter", std::string(4094, 'k') + "\xc5\x82z\n", {std::string(4094, 'k') + "\xc5\x82"}}),
     CaseName());
 // clang-format on
 
-// Text from the file as each kind of terminal gets it: a terminal that reads UTF-8 (the POSIX
-// one, the browser's) and a console that shows bytes in its code page (Windows).
+// So many combining acute accents.
+std::string marks(int count)
+{
+    std::string acutes;
+    for (int i = 0; i < count; ++i) {
+        acutes += "\xcc\x81";
+    }
+    return acutes;
+}
+
+// Text from the file as every platform shows it, whatever its output is: as the line editor
+// shows a typed line.
 struct FilterCase {
     const char* name;
     std::string line;
-    std::string onUtf8;
-    std::string onCodePage;
+    std::string shown;
 };
 
 class ScoreBoardFilter : public ScoreBoard, public ::testing::WithParamInterface<FilterCase> {};
@@ -107,38 +123,34 @@ class ScoreBoardFilter : public ScoreBoard, public ::testing::WithParamInterface
 TEST_P(ScoreBoardFilter, ShowsNothingThatDrivesTheTerminal)
 {
     writeFile(scoreFile(), GetParam().line + "\n");
-    EXPECT_EQ(visit("2\n", true), board({GetParam().onUtf8}) + "{type 2}{clear}");
-    EXPECT_EQ(visit("2\n", false), board({GetParam().onCodePage}) + "{type 2}{clear}");
+    EXPECT_EQ(visit("2\n"), board({GetParam().shown}) + "{type 2}{clear}");
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScoreBoardFilter,
     ::testing::Values(
-        FilterCase{"C0ControlsAndDel", "\x1b[2J\x1b]0;owned\x07: 1 t\tab\x7f", "?[2J?]0;owned?: 1 t?ab?",
-                   "?[2J?]0;owned?: 1 t?ab?"},
-        FilterCase{"PolishNick", "Z\xc3\xb3\xc5\x82w \xc5\xbc\xc3\xb3\xc5\x82w: 5", "Z\xc3\xb3\xc5\x82w \xc5\xbc\xc3\xb3\xc5\x82w: 5",
-                   "Z\xc3\xb3\xc5\x82w \xc5\xbc\xc3\xb3\xc5\x82w: 5"},
-        FilterCase{"OtherScripts", "\xe2\x82\xac \xf0\x9f\x90\x88 \xef\xbf\xbd", "\xe2\x82\xac \xf0\x9f\x90\x88 \xef\xbf\xbd",
-                   "\xe2\x82\xac \xf0\x9f\x90\x88 \xef\xbf\xbd"},
+        FilterCase{"C0ControlsAndDel", "\x1b[2J\x1b]0;owned\x07: 1 t\tab\x7f", "?[2J?]0;owned?: 1 t?ab?"},
+        FilterCase{"PolishNick", "Z\xc3\xb3\xc5\x82w \xc5\xbc\xc3\xb3\xc5\x82w: 5", "Z\xc3\xb3\xc5\x82w \xc5\xbc\xc3\xb3\xc5\x82w: 5"},
+        FilterCase{"OtherScripts", "\xe2\x82\xac \xf0\x9f\x90\x88 \xef\xbf\xbd", "\xe2\x82\xac \xf0\x9f\x90\x88 \xef\xbf\xbd"},
         // C1 controls: the single bytes a terminal may take for CSI, OSC and ST, and the same
         // characters encoded in UTF-8 (U+0080, U+009B, U+009F), each one character.
-        FilterCase{"C1Controls", "a\x9b" "2Jb\x9d" "0;t\x9c c\xc2\x80\xc2\x9b" "2J\xc2\x9f", "a?2Jb?0;t? c??2J?",
-                   "a\x9b" "2Jb\x9d" "0;t\x9c c\xc2\x80\xc2\x9b" "2J\xc2\x9f"},
+        FilterCase{"C1Controls", "a\x9b" "2Jb\x9d" "0;t\x9c c\xc2\x80\xc2\x9b" "2J\xc2\x9f", "a?2Jb?0;t? c??2J?"},
         // Bidirectional controls (an override, an isolate, a mark) would reorder what follows on
-        // the board; noncharacters are no text. Each is one '?'; the code page shows bytes.
+        // the board; noncharacters are no text. Each is one '?'.
         FilterCase{"BidiControlsAndNoncharacters",
                    "\xe2\x80\xae" "evil\xe2\x80\xac \xe2\x81\xa7x\xe2\x81\xa9 \xe2\x80\x8f \xef\xbf\xbe\xef\xbf\xbf\xef\xb7\x90\xf0\x9f\xbf\xbf: 1",
-                   "?evil? ?x? ? ????: 1",
-                   "\xe2\x80\xae" "evil\xe2\x80\xac \xe2\x81\xa7x\xe2\x81\xa9 \xe2\x80\x8f \xef\xbf\xbe\xef\xbf\xbf\xef\xb7\x90\xf0\x9f\xbf\xbf: 1"},
-        FilterCase{"InvalidBytes", "\xff\xfe \xc3\x28 \xe2\x82 \x80", "?? ?( ?? ?", "\xff\xfe \xc3\x28 \xe2\x82 \x80"},
+                   "?evil? ?x? ? ????: 1"},
+        FilterCase{"InvalidBytes", "\xff\xfe \xc3\x28 \xe2\x82 \x80", "?? ?( ?? ?"},
         // Overlong forms (of '/' and of NUL), a surrogate half and a code point past U+10FFFF.
-        FilterCase{"NotValidUtf8", "\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80", "?? ??? ??? ????",
-                   "\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80"},
-        FilterCase{"CutAtTheEnd", "ok \xc5", "ok ?", "ok \xc5"},
+        FilterCase{"NotValidUtf8", "\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xf4\x90\x80\x80", "?? ??? ??? ????"},
+        FilterCase{"CutAtTheEnd", "ok \xc5", "ok ?"},
         // The last code point, U+10FFFF, is valid UTF-8 but a noncharacter.
-        FilterCase{"LargestCharacters", "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf", "? \xc2\xa0 \xdf\xbf",
-                   "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf"}),
+        FilterCase{"LargestCharacters", "\xf4\x8f\xbf\xbf \xc2\xa0 \xdf\xbf", "? \xc2\xa0 \xdf\xbf"},
+        FilterCase{"ArabicLetterMark", "a\xd8\x9c" "b: 2", "a?b: 2"},
+        // Combining marks: one with nothing before it is a '?'; a letter carries at most 30.
+        FilterCase{"LeadingMark", "\xcc\x81mark: 7", "?mark: 7"},
+        FilterCase{"FortyMarks", "e" + marks(40) + ": 7", "e" + marks(30) + std::string(10, '?') + ": 7"}),
     CaseName());
 // clang-format on
 

@@ -27,10 +27,6 @@ public:
     void bell() override;
     void setAttribute(int attribute) override;
     void clearScreen() override;
-    bool readsUtf8() const override { return readsUtf8_; }
-    // Whether the scripted terminal reads UTF-8, as the POSIX terminal does (the default), or
-    // bytes in a code page, as the Windows console does.
-    void setReadsUtf8(bool readsUtf8) { readsUtf8_ = readsUtf8; }
     // Keys are decoded from the key script as a terminal's are: bytes scripted together arrive
     // together, like an escape sequence from a terminal.
     std::optional<io::KeyPress> readKey() override;
@@ -52,7 +48,6 @@ private:
     long long startSeconds_;
     long long elapsedMs_ = 0;
     std::string transcript_;
-    bool readsUtf8_ = true;
 };
 
 // Renders bytes for a marker: printable ASCII as it is, anything else as \xNN.

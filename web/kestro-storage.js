@@ -1,5 +1,5 @@
 // The score file's storage, for every tab of the page. The program keeps score.txt in the
-// browser's IndexedDB (through Emscripten's IDBFS; src/platform/web/score_file_lock.cpp says how
+// browser's IndexedDB (through Emscripten's IDBFS; src/platform/web/score_file_use.cpp says how
 // one use of the file goes) and asks the page for three things: whether the browser lets the page
 // store anything at all, a turn on the file that no other tab of the page's site has at the same
 // time, and to say, once, that records will not be kept.

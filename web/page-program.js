@@ -1,7 +1,7 @@
 // The page and the program (kestro.js, kestro.wasm), each run of it a new instance.
 //
 // What the program calls on the page: each run is handed, as Module.kestroPage, the object
-// made here, and src/platform/web/web_backend.cpp and score_file_lock.cpp call nothing else of
+// made here, and src/platform/web/web_backend.cpp and score_file_use.cpp call nothing else of
 // the page:
 //   show(bytes, bell, drawn, polish)   the bytes (UTF-8 terminal output, a view of the
 //                                 program's memory good for the call only) onto the terminal, the

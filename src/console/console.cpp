@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/harmless_text.h"
+#include "console/shown_text.h"
 #include "console/pc_keys.h"
 
 namespace kestro::io {
@@ -32,10 +32,10 @@ void Console::writeLine(std::string_view text)
 
 void Console::writeUntrustedLine(std::string_view text)
 {
-    // Not through writeLine's kept buffer: a long line from the file would keep its memory.
-    std::string line = backend_.readsUtf8() ? harmlessUtf8(text) : harmlessBytes(text);
-    line.push_back('\n');
-    backend_.write(line);
+    // As the line editor shows a typed line, on every platform; not through writeLine's kept
+    // buffer, which would keep a long line's memory.
+    text::showAsEchoed(text, [this](std::string_view piece) { backend_.write(piece); });
+    backend_.write("\n");
 }
 
 void Console::bell()

@@ -1,14 +1,15 @@
+#include <array>
 #include <cstdio>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "console/backend.h"
 #include "expected_screens.h"
 #include "lock_holder.h"
+#include "score_file.h"
 #include "screens.h"
 #include "session.h"
 
@@ -19,6 +20,20 @@ namespace {
 
 using score_file::ScoreFileUse;
 using Access = ScoreFileUse::Access;
+
+// All the file holds, read through the use.
+std::string contentsOf(ScoreFileUse& use)
+{
+    std::string contents;
+    std::array<char, 4096> chunk{};
+    while (const std::optional<std::size_t> got = use.readAt(contents.size(), chunk.data(), chunk.size())) {
+        if (*got == 0) {
+            break;
+        }
+        contents.append(chunk.data(), *got);
+    }
+    return contents;
+}
 
 // The clock when the games start.
 constexpr long long kClock = 1'000'000'000;
@@ -91,18 +106,21 @@ TEST_F(BoardWhileAnotherCopyHoldsTheFile, ReadingItShowsTheListAndKeepsTheFileFr
 
 class ScoreFileTurn : public InFreshFolder {};
 
-// Closing the file stream, a second descriptor of the same file, must not let the other copies
-// in before the use ends: a failed append is cut back in the use, after that close.
+// The program's file stream bound to the use and unbound again must not let the other copies in
+// before the use ends: a failed append is cut back in the use, after the stream is done.
 TEST_F(ScoreFileTurn, KeepsTheOtherCopiesOffUntilTheUseEndsAlsoAfterTheStreamIsClosed)
 {
-    for (const Access access : {Access::read, Access::append}) {
+    for (const Access access : {Access::read, Access::append, Access::change}) {
         writeFile(scoreFile(), "ann: 3\n");
         {
-            ScoreFileUse use(access);
+            ScoreFileUse use(score_file::kName, access);
             ASSERT_TRUE(use.takeTurn());
-            ASSERT_FALSE(use.streamName().empty());
-            std::fstream stream(use.streamName(), access == Access::read ? std::ios::in : std::ios::in | std::ios::app);
-            ASSERT_TRUE(stream.is_open());
+            ASSERT_TRUE(use.holdsFile());
+            score_file::Stream stream;
+            stream.open(use, 7);
+            std::string line;
+            EXPECT_TRUE(std::getline(stream, line));
+            EXPECT_EQ(line, "ann: 3");
             stream.close();
             // A reader keeps writers off, a writer everyone.
             EXPECT_TRUE(lockedForOthers(scoreFile()));
@@ -115,7 +133,7 @@ TEST_F(ScoreFileTurn, ComesOnceTheOtherCopyLetsGo)
 {
     writeFile(scoreFile(), "ann: 3\n");
     LockHolder other(scoreFile(), LockHolder::Kind::write);
-    ScoreFileUse use(Access::append);
+    ScoreFileUse use(score_file::kName, Access::append);
     EXPECT_FALSE(use.takeTurn());
     EXPECT_FALSE(use.takeTurn());
     other.letGo();
@@ -131,27 +149,27 @@ TEST_F(ScoreFileTurn, EachTryOpensTheFileByItsNameAgain)
         SCOPED_TRACE(access == Access::read ? "read" : "append");
         writeFile(scoreFile(), "old: 1\n");
         LockHolder other(scoreFile(), LockHolder::Kind::write);
-        ScoreFileUse use(access);
+        ScoreFileUse use(score_file::kName, access);
         EXPECT_FALSE(use.takeTurn());
         writeFile(scoreFile() + ".new", "new: 2\n");
         ASSERT_EQ(std::rename((scoreFile() + ".new").c_str(), scoreFile().c_str()), 0);
         ASSERT_TRUE(use.takeTurn());
-        EXPECT_EQ(readFile(use.streamName()), "new: 2\n");
+        EXPECT_EQ(contentsOf(use), "new: 2\n");
     }
 }
 
-// The stream is opened on the file the turn was taken on, even once the name leads elsewhere.
-TEST_F(ScoreFileTurn, StreamOpensTheFileTheTurnWasTakenOn)
+// Reads and writes go to the file the turn was taken on, even once the name leads elsewhere.
+TEST_F(ScoreFileTurn, ReadsAndWritesTheFileTheTurnWasTakenOn)
 {
     writeFile(scoreFile(), "ann: 3\n");
-    ScoreFileUse use(Access::read);
+    ScoreFileUse use(score_file::kName, Access::append);
     ASSERT_TRUE(use.takeTurn());
     ASSERT_EQ(std::rename(scoreFile().c_str(), (scoreFile() + ".old").c_str()), 0);
     writeFile(scoreFile(), "new: 1\n");
-    std::ifstream stream(use.streamName());
-    std::string line;
-    EXPECT_TRUE(std::getline(stream, line));
-    EXPECT_EQ(line, "ann: 3");
+    EXPECT_EQ(contentsOf(use), "ann: 3\n");
+    EXPECT_EQ(use.append("bob: 2\n"), score_file::Failure::none);
+    EXPECT_EQ(readFile(scoreFile() + ".old"), "ann: 3\nbob: 2\n");
+    EXPECT_EQ(readFile(scoreFile()), "new: 1\n");
 }
 
 struct NotPlain {
@@ -171,10 +189,11 @@ class NotAPlainFile : public InFreshFolder, public ::testing::WithParamInterface
 TEST_P(NotAPlainFile, IsNeitherReadNorWritten)
 {
     ASSERT_TRUE(GetParam().make(scoreFile()));
-    for (const Access access : {Access::read, Access::append}) {
-        ScoreFileUse use(access);
+    for (const Access access : {Access::read, Access::append, Access::change}) {
+        ScoreFileUse use(score_file::kName, access);
         EXPECT_TRUE(use.takeTurn());
-        EXPECT_EQ(use.streamName(), "");
+        EXPECT_FALSE(use.holdsFile());
+        EXPECT_EQ(use.openFailure(), score_file::Failure::notAFile);
     }
 }
 

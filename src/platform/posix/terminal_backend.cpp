@@ -136,9 +136,24 @@ int millisecondsUntil(const struct timespec& deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// A standard descriptor that was closed when the program started is opened on /dev/null before
+// the program opens anything: else the first file it opens (the terminal, the score file) would
+// take its number and be read or written as standard input or output. A closed input is then
+// the end of input at once. Then what the output is.
+OutputFeatures outputFeaturesWithStandardDescriptorsOpen()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // Takes the lowest number free, which is fd.
+            open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        }
+    }
+    return outputFeatures();
+}
+
 }  // namespace
 
-TerminalBackend::TerminalBackend() : TerminalBackend(outputFeatures()) {}
+TerminalBackend::TerminalBackend() : TerminalBackend(outputFeaturesWithStandardDescriptorsOpen()) {}
 
 TerminalBackend::TerminalBackend(const OutputFeatures& output)
     : inputIsTerminal_(isatty(STDIN_FILENO) != 0),
@@ -417,6 +432,9 @@ void TerminalBackend::pause(int milliseconds)
         addNanoseconds(deadline, stoppedNs_ - stoppedBefore);
     }
 }
+
+// The clock goes on past 2038 on every architecture: the build asks for a 64-bit time_t.
+static_assert(sizeof(std::time_t) >= 8, "the clock needs a 64-bit time_t");
 
 long long TerminalBackend::nowSeconds()
 {

@@ -31,7 +31,6 @@ public:
     void bell() override;
     void setAttribute(int attribute) override;
     void clearScreen() override;
-    bool readsUtf8() const override { return true; }
     std::optional<KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;

@@ -134,9 +134,13 @@ void applyKeyMode()
 }
 
 // Puts the settings back, then writes the leaving bytes as far as the terminal takes them within
-// a moment; safe in a signal handler. Never waits longer, whatever the terminal does.
-void leave()
+// a moment; safe in a signal handler. Never waits longer, whatever the terminal does. For good,
+// what was typed for the game and not read is thrown away first, so that the shell never runs it.
+void leave(bool forGood)
 {
+    if (forGood && haveSavedSettings != 0) {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
     applySaved();
     constexpr int kFullWaits = 5;
     constexpr int kFullWaitMs = 100;
@@ -178,9 +182,9 @@ bool inBackground()
     return foreground > 0 && foreground != getpgrp();
 }
 
-// Gives the terminal back to the user, if the game has it; called with the ending signals held
-// off, so that one arriving meanwhile finds it done.
-void giveTerminalBack()
+// Gives the terminal back to the user, if the game has it, for a stop or for good; called with the
+// ending signals held off, so that one arriving meanwhile finds it done.
+void giveTerminalBack(bool forGood)
 {
     if (holdingTerminal != 0) {
         holdingTerminal = 0;
@@ -188,7 +192,7 @@ void giveTerminalBack()
         // it is someone else's screen now, and a write or a setting from here would stop the
         // program (SIGTTOU) instead of ending it.
         if (!inBackground()) {
-            leave();
+            leave(forGood);
         }
     }
 }
@@ -430,7 +434,7 @@ void stop()
 {
     {
         const EndingSignalsHeldOff held;
-        giveTerminalBack();
+        giveTerminalBack(false);
     }
     stopBy(SIGTSTP);
     stopAsked = 0;
@@ -502,7 +506,7 @@ void restore()
     const EndingSignalsHeldOff held;
     if (takenOver != 0) {
         takenOver = 0;
-        giveTerminalBack();
+        giveTerminalBack(true);
     }
 }
 

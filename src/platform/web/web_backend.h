@@ -11,7 +11,7 @@ namespace kestro::io {
 // ANSI text a POSIX terminal gets; keys are the bytes the terminal sends for what is typed into
 // it; lines are edited by a TypedReader's line editor, its echo shown on the terminal. Every wait (a read, a pause)
 // suspends the program through Asyncify and gives the page back to the browser, so the page stays
-// responsive. The score file lives in the browser's storage (see score_file_lock.cpp).
+// responsive. The score file lives in the browser's storage (see score_file_use.cpp).
 class WebBackend final : public Backend, private TypedInput {
 public:
     WebBackend();
@@ -21,7 +21,6 @@ public:
     void setAttribute(int attribute) override;
     void clearScreen() override;
     void showsPolish(bool polish) override;
-    bool readsUtf8() const override { return true; }  // xterm.js takes its input as UTF-8
     std::optional<KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;

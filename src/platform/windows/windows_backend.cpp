@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "platform/windows/console_state.h"
+#include "platform/windows/console_widths.h"
 #include "platform/windows/utf16.h"
 
 namespace kestro::io {
@@ -65,6 +66,7 @@ WindowsBackend::WindowsBackend()
       inputIsConsole_(isConsole(input_)),
       outputIsConsole_(isConsole(output_))
 {
+    useConsoleWidths();
     output_ = console_state::takeOver(input_, output_);
 }
 

@@ -29,7 +29,6 @@ public:
     void setAttribute(int attribute) override;
     void clearScreen() override;
     // A console shows its UTF-16 text, made from UTF-8; a file or a pipe holds the bytes.
-    bool readsUtf8() const override { return outputIsConsole_; }
     std::optional<KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;

@@ -168,5 +168,14 @@ TEST(NoStandardInput, EndsThroughTheExitRoutineAtTheFirstMenu)
     EXPECT_EQ(game->output(), piped(kSplash + kMainMenu + kFarewell));
 }
 
+// Standard input closed on a terminal (`kestro <&-`): no descriptor the game opens for itself
+// takes its place, so the closed input is the end of input at the first menu.
+TEST(ClosedStandardInput, OnATerminalEndsThroughTheExitRoutineAtTheFirstMenu)
+{
+    LiveGame game(kTerminal, Launch().through({"sh", "-c", "exec \"$0\" <&-", KESTRO_BINARY}));
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(game->output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kFarewell + kUserScreen));
+}
+
 }  // namespace
 }  // namespace kestro::testing

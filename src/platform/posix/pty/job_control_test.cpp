@@ -302,8 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Kill, EndingSignalWhileTheOutputIsHeldUp,
                                            StoppedEnding{"Sighup", SIGHUP, false}),
                          CaseName());
 
-// Ctrl-Z while the board reads a large score file (one sparse line of 1 GiB, which takes the
-// board seconds to skip) stops the game at once; after fg the board comes and waits for an
+// Ctrl-Z while the board reads a large score file (a sparse last line of 1 GiB, which takes the
+// board seconds to skip: its first 4096 bytes, each 0, are shown as '?') stops the game at once; after fg the board comes and waits for an
 // answer like any other, taking none that was not typed.
 TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
 {
@@ -322,7 +322,8 @@ TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
     EXPECT_TRUE(game.settingsAsBefore());
     const std::size_t stopped = game->output().size();
     game->signal(SIGCONT);
-    const auto board = game->waitFor(onTerminal("ann: 3\n" + std::string(9, '\n') + kQuestion), 60s, stopped);
+    const auto board =
+        game->waitFor(onTerminal("ann: 3\n" + std::string(4096, '?') + std::string(9, '\n') + kQuestion), 60s, stopped);
     ASSERT_TRUE(board) << game.outputFrom(stopped);
     game->collectFor(2000ms);
     EXPECT_EQ(game.outputFrom(*board), "");

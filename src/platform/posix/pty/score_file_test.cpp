@@ -8,14 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "console/harmless_text.h"
+#include "console/shown_text.h"
 #include "expected_screens.h"
 #include "live_game.h"
 #include "peak_memory.h"
 
 // Hostile score files under the real program on a terminal: the board shows each line made
 // harmless, nothing of the file drives the terminal, and a win after it never glues its
-// record to an old line.
+// record to an old line nor changes one.
 namespace kestro::testing {
 
 using namespace text;
@@ -52,8 +52,9 @@ std::string garbage()
 constexpr std::uintmax_t kSparseSize = std::uintmax_t{1} << 28;
 const std::string kGiantLine(std::size_t{1} << 25, 'a');
 
-// A line of the file as the board may show it: its first 4096 bytes, without the CR of a CR LF
-// line end, and with a '?' for every character that could drive the terminal.
+// A line of the file as the board may show it: its first 4096 bytes (no case here cuts a
+// character), without the CR of a CR LF line end, and shown as a typed line is shown (the scripted
+// board's tests have that rule's cases): here, what the terminal gets is checked to be that.
 std::string harmless(std::string line)
 {
     constexpr std::size_t kKept = 4096;
@@ -62,29 +63,29 @@ std::string harmless(std::string line)
     } else if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    return io::harmlessUtf8(line);
+    std::string shown;
+    io::text::showAsEchoed(line, [&](std::string_view piece) { shown += piece; });
+    return shown;
 }
 
-// The file's whole lines: a last line without its line end is a record torn by a copy that died
-// writing it, which the board never shows and a win cuts back.
-std::string wholeLines(const std::string& contents)
-{
-    return contents.substr(0, contents.rfind('\n') + 1);
-}
-
-// The board's ten slots for a file: its first ten whole lines.
+// The board's ten slots for a file: its first ten lines, a last one without its line end too.
 std::string boardLines(const std::string& contents)
 {
-    const std::string whole = wholeLines(contents);
     std::string shown;
     std::size_t start = 0;
     int lines = 0;
-    for (; lines < 10 && start < whole.size(); ++lines) {
-        const std::size_t end = whole.find('\n', start);
-        shown += harmless(whole.substr(start, end - start)) + "\n";
+    for (; lines < 10 && start < contents.size(); ++lines) {
+        const std::size_t end = std::min(contents.find('\n', start), contents.size());
+        shown += harmless(contents.substr(start, end - start)) + "\n";
         start = end + 1;
     }
     return shown + std::string(static_cast<std::size_t>(10 - lines), '\n');
+}
+
+// What a win adds after the contents: the line end a last line lacks, then its record.
+std::string appended(const std::string& contents, const std::string& record)
+{
+    return (contents.empty() || contents.back() == '\n' ? "" : "\n") + record;
 }
 
 // clang-format off
@@ -141,8 +142,10 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
     game->send("5");
     std::string board = kClearMark + "\a" + kClearMark;
     if (hostile.kind == Kind::contents || hostile.kind == Kind::sparse) {
-        // The sparse file is one line of zero bytes without a line end: no record at all.
-        board += boardLines(hostile.contents) + kQuestion;
+        // The sparse file is one line of zero bytes without a line end, each one shown as '?'.
+        board += (hostile.kind == Kind::sparse ? std::string(4096, '?') + std::string(10, '\n')
+                                               : boardLines(hostile.contents)) +
+                 kQuestion;
         ASSERT_TRUE(game.shows(board, game.menuEnd));
         game->send("2\r");
         board += echoed("2");
@@ -157,13 +160,19 @@ TEST_P(ScoreFile, TheBoardShowsItHarmlesslyAndAWinAfterItKeepsEveryRecordWhole)
     const auto attempts = winAGame(game.program(), kTerminal, "Ola", from);
     ASSERT_TRUE(attempts) << game.outputFrom(game.menuEnd);
     const std::string record = "Ola: " + std::to_string(*attempts) + "\n";
+    const bool notAFile = hostile.kind == Kind::folder || hostile.kind == Kind::fullDevice;
+    EXPECT_EQ(game.outputFrom(game.menuEnd).find("Score not saved (not a plain file)") != std::string::npos, notAFile);
     switch (hostile.kind) {
     case Kind::contents:
-        EXPECT_EQ(readFile(path), wholeLines(hostile.contents) + record);
+        EXPECT_EQ(readFile(path), hostile.contents + appended(hostile.contents, record));
         break;
-    case Kind::sparse:
-        EXPECT_EQ(readFile(path), record);
+    case Kind::sparse: {
+        std::ifstream file(path, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(kSparseSize));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "\n" + record);
+        EXPECT_EQ(fs::file_size(path), kSparseSize + 1 + record.size());
         break;
+    }
     case Kind::folder:
         EXPECT_TRUE(fs::is_directory(path));
         EXPECT_TRUE(fs::is_empty(path));

@@ -192,5 +192,24 @@ TEST(FileSizeLimit, RecordIsWrittenWholeOrNotAtAll)
     EXPECT_TRUE(exitedWithZero(game->waitForExit(10s)));
 }
 
+// Keys typed for the game during its last pause (the exit routine's) and never read are thrown
+// away when the terminal is given back: the shell that reads the terminal next never runs them.
+TEST(TypedDuringTheLastPause, NeverReachesTheShell)
+{
+    LiveGame game(kTerminal, Launch().through({"sh", "-c", "\"$0\"; read line; echo \"next read: $line\"", KESTRO_BINARY}));
+    // The program is the shell's child: what it shows tells where it is.
+    const auto menu = game->waitFor(onTerminal(kMainMenu), 15s, 0);
+    ASSERT_TRUE(menu) << game->output();
+    game->send("3");
+    const auto leaving = game->waitFor("Wylaczanie programu...", 10s, *menu);
+    ASSERT_TRUE(leaving) << game.outputFrom(*menu);
+    game->send("echo LEAKED\r");
+    ASSERT_TRUE(game->waitFor(onTerminal(kUserScreen), 10s, *leaving)) << game.outputFrom(*leaving);
+    game->send("typed after\r");
+    EXPECT_TRUE(game->waitFor("next read: typed after", 10s, *leaving)) << game.outputFrom(*leaving);
+    EXPECT_EQ(game.outputFrom(*leaving).find("LEAKED"), std::string::npos) << game.outputFrom(*leaving);
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(10s)));
+}
+
 }  // namespace
 }  // namespace kestro::testing

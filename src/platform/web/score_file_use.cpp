@@ -1,10 +1,10 @@
-#include "console/backend.h"
+#include "score_file_use.h"
 
 #include <emscripten.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "score_file.h"
+#include "platform/posix/descriptor_files.h"
 
 // In the browser the score file is kept in the page's storage (IndexedDB, through Emscripten's
 // IDBFS mounted as the working directory), and every tab of the page works on its own copy of it
@@ -98,20 +98,28 @@ bool storageUsable()
 
 }  // namespace
 
-// The turn taken and the file loaded; appending then creates the file, as elsewhere, and keeps a
-// descriptor for cutTo. Ending it stores the file and ends the turn.
+// The turn taken and the file loaded, and a descriptor of the file, which appending creates as
+// elsewhere. Ending it stores the file, if it was written, and ends the turn.
 struct ScoreFileUse::Hold {
     bool inStorage = storageUsable();
+    std::string name;
     int descriptor = -1;
-    std::string streamName = kName;
+    bool written = false;
+    Failure openFailure = Failure::none;
 
-    explicit Hold(Access access)
+    Hold(std::string nameUsed, Access access) : name(std::move(nameUsed))
     {
         if (inStorage) {
-            kestro_take_score_turn(kName);
+            kestro_take_score_turn(name.c_str());
         }
-        if (access == Access::append) {
-            descriptor = ::open(kName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int flags = O_CLOEXEC | (access == Access::read ? O_RDONLY : O_RDWR);
+        descriptor = ::open(name.c_str(), access == Access::append ? flags | O_CREAT : flags, 0666);
+        if (descriptor < 0) {
+            openFailure = descriptors::failureOf(errno);
+        } else if (!descriptors::isPlainFile(descriptor)) {
+            openFailure = Failure::notAFile;
+            ::close(descriptor);
+            descriptor = -1;
         }
     }
     Hold(const Hold&) = delete;
@@ -120,17 +128,17 @@ struct ScoreFileUse::Hold {
     {
         if (descriptor >= 0) {
             ::close(descriptor);
-            if (inStorage) {
-                kestro_mark_score_file_written(kName);
-            }
         }
         if (inStorage) {
+            if (written) {
+                kestro_mark_score_file_written(name.c_str());
+            }
             kestro_end_score_turn();
         }
     }
 };
 
-ScoreFileUse::ScoreFileUse(Access access) : hold_(std::make_unique<Hold>(access)) {}
+ScoreFileUse::ScoreFileUse(std::string name, Access access) : hold_(std::make_unique<Hold>(std::move(name), access)) {}
 
 ScoreFileUse::~ScoreFileUse() = default;
 
@@ -141,19 +149,48 @@ bool ScoreFileUse::takeTurn()
     return true;
 }
 
-const std::string& ScoreFileUse::streamName() const
+bool ScoreFileUse::holdsFile() const
 {
-    return hold_->streamName;
+    return hold_->descriptor >= 0;
+}
+
+Failure ScoreFileUse::openFailure() const
+{
+    return hold_->openFailure;
+}
+
+std::optional<Stamp> ScoreFileUse::stamp() const
+{
+    return descriptors::stampOfDescriptor(hold_->descriptor);
+}
+
+std::optional<std::size_t> ScoreFileUse::readAt(std::uint64_t offset, char* bytes, std::size_t size)
+{
+    return descriptors::readAt(hold_->descriptor, offset, bytes, size);
+}
+
+Failure ScoreFileUse::append(std::string_view bytes, std::string_view more)
+{
+    hold_->written = true;
+    return descriptors::append(hold_->descriptor, {bytes, more});
+}
+
+bool ScoreFileUse::cutTo(std::uint64_t length)
+{
+    hold_->written = true;
+    return descriptors::cutTo(hold_->descriptor, length);
+}
+
+// The page's storage is written whole when the turn ends.
+void ScoreFileUse::flushToDisk() {}
+
+// Storing the folder at the end of the turn removes the stored file too.
+Failure ScoreFileUse::removeFile()
+{
+    return ::unlink(hold_->name.c_str()) == 0 ? Failure::none : descriptors::failed();
 }
 
 // Nothing ends the page's program from outside in the middle of a change.
 void ScoreFileUse::beginChange() {}
-
-void ScoreFileUse::cutTo(std::uint64_t length)
-{
-    if (hold_->descriptor >= 0) {
-        ::ftruncate(hold_->descriptor, static_cast<off_t>(length));
-    }
-}
 
 }  // namespace kestro::score_file
