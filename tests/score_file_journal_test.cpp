@@ -157,6 +157,18 @@ TEST_F(ScoreFileEdges, FilePastFourGibibytes)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "\nfar: 1\n");
 }
 
+// A score.txt that is a link (the scores kept elsewhere) is written through, and nothing of the
+// file it leads to is changed but the record appended.
+TEST_F(ScoreFileEdges, LinkIsWrittenThroughAndItsFileKeptWhole)
+{
+    const std::string elsewhere = scoreFile() + ".kept";
+    writeFile(elsewhere, "root:x:0:0\nlast line");
+    fs::create_symlink(elsewhere, scoreFile());
+    winAs("new");
+    EXPECT_TRUE(fs::is_symlink(scoreFile()));
+    EXPECT_EQ(readFile(elsewhere), "root:x:0:0\nlast line\nnew: 1\n");
+}
+
 // A delete deletes what the board showed: a file that changed since (another copy's win) is
 // kept, and the board is to be shown again.
 TEST_F(ScoreFileEdges, DeleteKeepsAFileThatChangedSinceItWasShown)

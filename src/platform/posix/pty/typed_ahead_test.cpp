@@ -175,16 +175,21 @@ TEST(LongNick, IsStoredWholeAndHeldAboutOnce)
     EXPECT_LT(peak, kNickKilobytes * 2) << "peak " << peak << " KiB";
 }
 
-// Under a file size limit that leaves no room for the record, the record is taken back whole
-// and the program goes on (the limit's signal ends nothing); a record that fits is then written.
+// Under a file size limit that leaves no room for the record, the record is taken back whole,
+// the player is told, and the program goes on (the limit's signal ends nothing); a record that
+// fits is then written.
 TEST(FileSizeLimit, RecordIsWrittenWholeOrNotAtAll)
 {
     const std::string before = std::string(1000, 'r') + ": 1\n";
     LiveGame game(kTerminal, Launch().withScoreFile(before).through({"prlimit", "--fsize=1024", KESTRO_BINARY}));
     ASSERT_TRUE(game.reachesFirstMenu());
     std::size_t from = game.menuEnd;
+    const std::size_t beforeTheGame = from;
     ASSERT_TRUE(winAGame(game.program(), kTerminal, "diskfull-probe-nickname", from)) << game->output();
     EXPECT_EQ(readFile(game.file("score.txt")), before);
+    EXPECT_NE(game.outputFrom(beforeTheGame).find("Wynik nie zapisany (plik za duzy)|Score not saved (file too large)"),
+              std::string::npos)
+        << game.outputFrom(beforeTheGame);
     const auto attempts = winAGame(game.program(), kTerminal, "Ola", from);
     ASSERT_TRUE(attempts) << game->output();
     EXPECT_EQ(readFile(game.file("score.txt")), before + "Ola: " + std::to_string(*attempts) + "\n");
