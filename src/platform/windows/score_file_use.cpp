@@ -66,10 +66,14 @@ bool isFolder(const std::string& name)
 
 HANDLE openFor(const std::string& name, ScoreFileUse::Access access)
 {
-    // Appending reads too: the last byte, and a torn record to compare with its journal.
+    // Appending reads too: the last byte, and a torn record to compare with its journal. Only a
+    // change may remove the file.
     DWORD wanted = GENERIC_READ;
     if (access != ScoreFileUse::Access::read) {
-        wanted |= GENERIC_WRITE | DELETE;
+        wanted |= GENERIC_WRITE;
+    }
+    if (access == ScoreFileUse::Access::change) {
+        wanted |= DELETE;
     }
     return CreateFileA(name.c_str(), wanted, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        access == ScoreFileUse::Access::append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
