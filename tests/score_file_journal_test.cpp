@@ -34,13 +34,16 @@ const std::string kBefore = "ann: 3\nbob: 4";
 // The record that append was writing: the line end the last line lacked, then the record.
 const std::string kRecord = "\nold: 9\n";
 
-// A journal of an append of record at start in the file at path, as the game writes one.
-std::string journalFor(const std::string& path, std::size_t start, const std::string& record, bool sameFile = true)
+// A journal of an append of record at start in the score file, as the game writes one: the file
+// named as the platform knows it.
+std::string journalFor(std::size_t start, const std::string& record, bool sameFile = true)
 {
-    struct stat status{};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0);
-    return "KESTRO score journal\nfile " + std::to_string(status.st_dev) + ' ' +
-           std::to_string(status.st_ino + (sameFile ? 0 : 1)) + "\nstart " + std::to_string(start) + '\n' + record;
+    score_file::ScoreFileUse use(score_file::kName, score_file::ScoreFileUse::Access::read);
+    EXPECT_TRUE(use.takeTurn());
+    const std::optional<score_file::Stamp> stamp = use.stamp();
+    EXPECT_TRUE(stamp);
+    return "KESTRO score journal\nfile " + std::to_string(stamp->device) + ' ' +
+           std::to_string(stamp->file + (sameFile ? 0 : 1)) + "\nstart " + std::to_string(start) + '\n' + record;
 }
 
 struct JournalCase {
@@ -72,7 +75,7 @@ protected:
         writeFile(scoreFile(), kBefore + GetParam().tail);
         writeFile(journal(), GetParam().journal != nullptr
                                  ? GetParam().journal
-                                 : journalFor(scoreFile(), kBefore.size(), kRecord, GetParam().sameFile));
+                                 : journalFor(kBefore.size(), kRecord, GetParam().sameFile));
     }
     std::string journal() const { return scoreFile() + "-journal"; }
     // The file's lines as the board lists them, with the kept tail's.
@@ -123,7 +126,7 @@ TEST_F(ScoreFileEdges, TornPartOfAReadOnlyFileIsHiddenAndItsJournalKept)
         GTEST_SKIP() << "running as root, which writes to a read-only file";
     }
     writeFile(scoreFile(), kBefore + "\nol");
-    writeFile(scoreFile() + "-journal", journalFor(scoreFile(), kBefore.size(), kRecord));
+    writeFile(scoreFile() + "-journal", journalFor(kBefore.size(), kRecord));
     ASSERT_EQ(::chmod(scoreFile().c_str(), 0444), 0);
     Session session("", "2\n");
     const std::string transcript = session.run(scoreBoard);
