@@ -91,8 +91,9 @@ TEST(DumbTerminalSession, IsTheWholeTextWithALineEndOnlyForAClearInTheMiddleOfAR
     const std::string played = kPromptColour + variant.prompt(1) + "\n" + echoed(secret) +
                                answerText(variant, Hint::win, 1) + echoed("") + kClearMark + variant.scoreLabel +
                                "1\n" + variant.nickPrompt + echoed("ann") + echoed("");
-    EXPECT_EQ(game->output(), onDumbTerminal(kSplash + kClearMark + kMainMenu + kClearMark + variant.menu() +
-                                             kClearMark + "\a" + played + kClearMark + kMainMenu + kClearMark + kFarewell));
+    EXPECT_EQ(game->output(),
+              onDumbTerminal(kSplash + kClearMark + kMainMenu + kClearMark + variant.menu() + kClearMark + "\a" +
+                             played + kClearMark + kMainMenu + kClearMark + kFarewell));
 }
 
 INSTANTIATE_TEST_SUITE_P(Term, DumbTerminal,

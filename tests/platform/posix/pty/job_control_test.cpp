@@ -406,7 +406,8 @@ TEST_P(WhileTheOutputIsHeldBack, CtrlZPutsOutWhatWasWrittenBeforeTheGameStops)
     ASSERT_TRUE(game->waitUntil(
         [&] {
             const std::string now = shown();
-            return now.size() > menu.size() && now.compare(now.size() - mainMenu.size(), mainMenu.size(), mainMenu) == 0;
+            return now.size() > menu.size() &&
+                   now.compare(now.size() - mainMenu.size(), mainMenu.size(), mainMenu) == 0;
         },
         10s))
         << shown();
