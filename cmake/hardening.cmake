@@ -1,12 +1,8 @@
 # Hardening of the optimised builds (Release, RelWithDebInfo, MinSizeRel), with the flags
 # Debian's dpkg-buildflags gives its packages: a position-independent executable, relocations
 # read-only and bound at start, checked string and memory functions, stack protection.
-# ELF targets only: for MinGW the linker already marks the .exe for ASLR and DEP, and its stack
-# protector and checked functions would need libssp, which brings in a DLL beyond KERNEL32 and
-# msvcrt. Flags a compiler or linker lacks are left out.
-if(NOT KESTRO_PLATFORM STREQUAL "posix")
-  return()
-endif()
+# For ELF targets: the top CMakeLists.txt includes this where the platform's build facts ask
+# for it (KESTRO_PLATFORM_HARDENING). Flags a compiler or linker lacks are left out.
 
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)

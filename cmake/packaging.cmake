@@ -8,7 +8,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(KESTRO_MAINTAINER "KESTRO team <kestro@example.org>" CACHE STRING "Maintainer named in the Debian package")
 
-if(KESTRO_PLATFORM STREQUAL "windows")
+# The packages the platform makes (KESTRO_PLATFORM_PACKAGES): the Windows zip, or the Debian package.
+if("zip" IN_LIST KESTRO_PLATFORM_PACKAGES)
   set(kestro_gamesdir_default .)
 else()
   set(kestro_gamesdir_default games)
@@ -53,7 +54,7 @@ function(kestro_gzipped source name var)
   set(${var} ${copy}.gz PARENT_SCOPE)
 endfunction()
 
-if(KESTRO_PLATFORM STREQUAL "windows")
+if("zip" IN_LIST KESTRO_PLATFORM_PACKAGES)
   # The zip for Windows users: kestro.exe beside its README, LICENSE and manual, all three as
   # Windows text files, the README the one written for Windows, the manual formatted from the
   # man page.
@@ -85,7 +86,7 @@ if(KESTRO_PLATFORM STREQUAL "windows")
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES ON)
-else()
+elseif("deb" IN_LIST KESTRO_PLATFORM_PACKAGES)
   # The man page in English, and in Polish beside it (doc/pl/), which man shows in a Polish locale.
   foreach(language IN ITEMS "" pl/)
     kestro_gzipped(${PROJECT_SOURCE_DIR}/doc/${language}kestro.6 ${language}kestro.6 manpage)
@@ -190,7 +191,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_time.cmake)
 # The folders' modes whatever the umask (CPack 3.19 and later run these scripts); the Debian
 # packages packed again by dpkg-deb.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/staged_folders.cmake)
-if(NOT KESTRO_PLATFORM STREQUAL "windows")
+if("deb" IN_LIST KESTRO_PLATFORM_PACKAGES)
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/repack.cmake)
 endif()
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

@@ -18,6 +18,8 @@ struct View {
     bool showsEcho;
     std::string_view ownScreen;
     std::string_view userScreen;
+    // A terminal that cannot clear: a clear ends the row it comes in, unless at the row's start.
+    bool clearEndsARow = false;
 };
 
 const View kPipe{"\n", "\a", "", {"", "", "", ""}, false, "", ""};
@@ -30,6 +32,7 @@ const View kTerminal{"\r\n",
                      true,
                      "\x1b[?1049h\x1b[H",
                      "\x1b[0m\x1b[?1049l"};
+const View kDumbTerminal{"\r\n", "\a", "", {"", "", "", ""}, true, "", "", true};
 // The scripted console shows typed lines as markers of their own, so it leaves the echo out.
 const View kTranscript{"\n", "{bell}", "{clear}", {"{attr 9}", "{attr 12}", "{attr 5}", "{attr 14}"}, false, "", ""};
 
@@ -37,6 +40,7 @@ std::string render(std::string_view text, const View& view)
 {
     std::string shown;
     bool inEcho = false;
+    bool atRowStart = true;
     for (const char c : text) {
         if (c == kEchoStart[0] || c == kEchoEnd[0]) {
             inEcho = c == kEchoStart[0];
@@ -44,10 +48,12 @@ std::string render(std::string_view text, const View& view)
             continue;
         } else if (c == '\n') {
             shown += view.lineEnd;
+            atRowStart = true;
         } else if (c == '\a') {
             shown += view.bell;
         } else if (c == kClearMark[0]) {
-            shown += view.clear;
+            shown += view.clearEndsARow && !atRowStart ? view.lineEnd : view.clear;
+            atRowStart = true;
         } else if (c == kOwnScreen[0]) {
             shown += view.ownScreen;
         } else if (c == kUserScreen[0]) {
@@ -56,6 +62,7 @@ std::string render(std::string_view text, const View& view)
             shown += view.colours[static_cast<std::size_t>(c - kMenuColour[0])];
         } else {
             shown += c;
+            atRowStart = false;
         }
     }
     return shown;
@@ -121,6 +128,11 @@ std::string pipedWithCrLf(std::string_view text)
 std::string onTerminal(std::string_view text)
 {
     return render(text, kTerminal);
+}
+
+std::string onDumbTerminal(std::string_view text)
+{
+    return render(text, kDumbTerminal);
 }
 
 std::string transcript(std::string_view text)

@@ -162,6 +162,9 @@ std::string echoed(std::string_view typed);
 std::string piped(std::string_view text);
 std::string pipedWithCrLf(std::string_view text);
 std::string onTerminal(std::string_view text);
+// On a terminal without escape sequences (TERM=dumb): the echo, "\r\n" line ends, and a clear as
+// a line end where it comes in the middle of a row.
+std::string onDumbTerminal(std::string_view text);
 std::string transcript(std::string_view text);
 
 }  // namespace kestro::testing

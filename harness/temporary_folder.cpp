@@ -4,19 +4,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
-#include <unistd.h>
 
 namespace kestro::testing {
 
+// As mkdtemp would, with the standard library only (mingw has no mkdtemp): a new name until one
+// is free, the folder the owner's only.
 TemporaryFolder::TemporaryFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestro-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
+    std::random_device entropy;
+    std::mt19937_64 names(entropy());
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = base / ("kestro-test-" + std::to_string(names() % 1'000'000'000'000ULL));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+            path_ = candidate.string();
+            return;
+        }
     }
-    path_ = pattern;
+    std::fputs("TemporaryFolder: no free name for a fresh folder\n", stderr);
+    std::abort();
 }
 
 TemporaryFolder::~TemporaryFolder()
@@ -38,6 +48,26 @@ std::string readFile(const std::string& path)
     std::ostringstream contents;
     contents << file.rdbuf();
     return contents.str();
+}
+
+std::string asTextStreamReads(const std::string& bytes)
+{
+#ifdef _WIN32
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (!(bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')) {
+            text += bytes[at];
+        }
+    }
+    return text;
+#else
+    return bytes;
+#endif
+}
+
+std::string readTextFile(const std::string& path)
+{
+    return asTextStreamReads(readFile(path));
 }
 
 void writeFile(const std::string& path, const std::string& contents)

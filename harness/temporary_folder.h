@@ -20,5 +20,9 @@ private:
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
+// Bytes as this platform's text streams read them (the score file's lines end as the platform's
+// text files do): on Windows a CR LF is "\n"; elsewhere they are the same.
+std::string asTextStreamReads(const std::string& bytes);
+std::string readTextFile(const std::string& path);
 
 }  // namespace kestro::testing

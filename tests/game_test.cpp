@@ -1,9 +1,12 @@
 #include <climits>
 #include <csignal>
+#include <filesystem>
 #include <string>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,7 @@ TEST_P(GameVariant, PlaysWithItsTextsBoundsAndRecord)
                               prompt(7) + "{type " + s + "}" +                          //
                               "{attr 14}" + v.winLine(7) + "\n" +                       //
                               "{type }{clear}" + v.scoreLabel + "7\n" + v.nickPrompt + "{type nick}{type }{clear}");
-    EXPECT_EQ(readFile(scoreFile()), "nick: 7\n");
+    EXPECT_EQ(readTextFile(scoreFile()), "nick: 7\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, GameVariant, ::testing::ValuesIn(variants()), CaseName());
@@ -90,7 +93,7 @@ TEST_F(Games, SecondGameInTheSameSecondDrawsTheSameSecretAndStartsAtAttemptOne)
     const std::string transcript = session.play();
     EXPECT_NE(transcript.find("SUPER!!! You win in 3 attempt!!!\n"), std::string::npos);
     EXPECT_NE(transcript.find("SUPER!!! You win in 1 attempt!!!\n"), std::string::npos);
-    EXPECT_EQ(readFile(scoreFile()), "first: 3\nsecond: 1\n");
+    EXPECT_EQ(readTextFile(scoreFile()), "first: 3\nsecond: 1\n");
 }
 
 struct NickCase {
@@ -105,7 +108,7 @@ TEST_P(Nick, IsStoredAsTyped)
 {
     Session session("", winAtOnce(kClock) + GetParam().afterWin + "\n", kClock);
     session.run([](MainState& state) { playGame(state, Language::english, Level::easy); });
-    EXPECT_EQ(readFile(scoreFile()), GetParam().record);
+    EXPECT_EQ(readTextFile(scoreFile()), GetParam().record);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nicks, Nick,
@@ -143,7 +146,7 @@ TEST_F(Games, AttemptCountStopsAtTheIntLimit)
     EXPECT_EQ(transcript, wrong(INT_MAX - 1) + wrong(INT_MAX) + wrong(INT_MAX) + "{attr 12}" + v.prompt(INT_MAX) +
                               "\n{type 50}{attr 14}" + v.winLine(INT_MAX) + "\n{type }{clear}" + v.scoreLabel +
                               "2147483647\n" + v.nickPrompt + "{type max}{type }{clear}");
-    EXPECT_EQ(readFile(scoreFile()), "max: 2147483647\n");
+    EXPECT_EQ(readTextFile(scoreFile()), "max: 2147483647\n");
 }
 
 class ScoreFile : public InFreshFolder {
@@ -158,10 +161,10 @@ protected:
 TEST_F(ScoreFile, FirstWinCreatesItAndTheNextAppend)
 {
     win("ann");
-    EXPECT_EQ(readFile(scoreFile()), "ann: 1\n");
+    EXPECT_EQ(readTextFile(scoreFile()), "ann: 1\n");
     win("bob");
     win("cid");
-    EXPECT_EQ(readFile(scoreFile()), "ann: 1\nbob: 1\ncid: 1\n");
+    EXPECT_EQ(readTextFile(scoreFile()), "ann: 1\nbob: 1\ncid: 1\n");
 }
 
 // A last line without its line end, as many editors save a file, is a record: a win ends it
@@ -178,7 +181,7 @@ TEST_P(UnterminatedLastLine, IsKeptAndTheRecordGoesOnALineOfItsOwn)
 {
     writeFile(scoreFile(), GetParam().before);
     win("new");
-    EXPECT_EQ(readFile(scoreFile()), GetParam().after);
+    EXPECT_EQ(readTextFile(scoreFile()), asTextStreamReads(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnterminatedCase{"Terminated", "ann: 3\n", "ann: 3\nnew: 1\n"}),
     CaseName());
 
+#ifndef _WIN32  // a file size limit is POSIX's
 const std::string kTooLarge = "Wynik nie zapisany (plik za duzy)|Score not saved (file too large)\n";
 
 // Under a file size limit that leaves room for part of the record only, no part of it is kept,
@@ -209,7 +213,7 @@ TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBackAndSaidSo)
     small.rlim_cur = before.size() + 8;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string tornTranscript = win("a-nick-far-too-long-for-the-room-left");
-    const std::string afterTorn = readFile(scoreFile());
+    const std::string afterTorn = readTextFile(scoreFile());
     const std::string fitsTranscript = win("c");
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
@@ -217,28 +221,30 @@ TEST_F(ScoreFile, RecordThatCannotBeWrittenWholeIsTakenBackAndSaidSo)
     EXPECT_NE(tornTranscript.find("{type a-nick-far-too-long-for-the-room-left}" + kTooLarge + "{type }{clear}"),
               std::string::npos);
     EXPECT_NE(fitsTranscript.find("{type c}{type }{clear}"), std::string::npos);
-    EXPECT_EQ(readFile(scoreFile()), before + "\nc: 1\n");
+    EXPECT_EQ(readTextFile(scoreFile()), before + "\nc: 1\n");
     EXPECT_EQ(::access((scoreFile() + "-journal").c_str(), F_OK), -1);
 }
+#endif
 
 TEST_F(ScoreFile, FileStreamFailedEarlierStillWritesTheRecord)
 {
     Session session("", winAtOnce(kClock) + "\nann\n\n", kClock);
     session.state.file.setstate(std::ios::failbit | std::ios::eofbit);
     session.run([](MainState& state) { playGame(state, Language::english, Level::easy); });
-    EXPECT_EQ(readFile(scoreFile()), "ann: 1\n");
+    EXPECT_EQ(readTextFile(scoreFile()), "ann: 1\n");
 }
 
 // A record that cannot be saved is said in both languages, with the reason, whatever the game's
 // language, and the game goes on to its last pause.
 TEST_F(ScoreFile, FolderInTheFilesPlaceIsLeftAloneAndSaidSo)
 {
-    ASSERT_EQ(::mkdir(scoreFile().c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(scoreFile()));
     EXPECT_NE(win("ann").find("Your nick is:{type ann}Wynik nie zapisany (to nie jest plik)|Score not saved (not a "
                               "plain file)\n{type }{clear}"),
               std::string::npos);
 }
 
+#ifndef _WIN32  // a folder's modes are POSIX's
 TEST_F(ScoreFile, ReadOnlyFolderIsSaidSo)
 {
     if (::geteuid() == 0) {
@@ -253,6 +259,7 @@ TEST_F(ScoreFile, ReadOnlyFolderIsSaidSo)
               std::string::npos);
     EXPECT_EQ(::access(scoreFile().c_str(), F_OK), -1);
 }
+#endif
 
 }  // namespace
 }  // namespace kestro::testing

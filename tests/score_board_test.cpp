@@ -1,5 +1,5 @@
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -167,7 +167,7 @@ TEST_P(ScoreBoardAnswer, ActsOnTheAnswer)
 {
     writeFile(scoreFile(), "ann: 3\n");
     EXPECT_EQ(visit(GetParam().lines), board({"ann: 3"}) + GetParam().afterQuestion);
-    EXPECT_EQ(readFile(scoreFile()), GetParam().fileKept ? "ann: 3\n" : "");
+    EXPECT_EQ(readTextFile(scoreFile()), GetParam().fileKept ? "ann: 3\n" : "");
 }
 
 const std::string kNoSuchAnswer = text::kNoSuchAnswer + "{pause 2000}{clear}";
@@ -198,7 +198,7 @@ TEST_F(ScoreBoard, VisitsInARowAndAWinBetweenBehaveAsTheFirst)
     EXPECT_EQ(transcript.substr(0, (kSplash + kMenu + firstBoard + kMenu + firstBoard).size()),
               kSplash + kMenu + firstBoard + kMenu + firstBoard);
     EXPECT_NE(transcript.find("{key 5}{clear}" + board({"ann: 3", "bob: 1"}) + "{type 2}{clear}"), std::string::npos);
-    EXPECT_EQ(readFile(scoreFile()), "ann: 3\nbob: 1\n");
+    EXPECT_EQ(readTextFile(scoreFile()), "ann: 3\nbob: 1\n");
 }
 
 TEST_F(ScoreBoard, AfterDeletingTheNextVisitFindsNothingAndTheNextWinStartsAFile)
@@ -208,12 +208,12 @@ TEST_F(ScoreBoard, AfterDeletingTheNextVisitFindsNothingAndTheNextWinStartsAFile
     Session session("5521", "1\n" + std::to_string(secretAt(start + 3, 100)) + "\n\nbob\n\n", start);
     const std::string transcript = session.play();
     EXPECT_NE(transcript.find("{type 1}{clear}" + kMenu + "{key 5}{clear}" + kNotFound + kMenu), std::string::npos);
-    EXPECT_EQ(readFile(scoreFile()), "bob: 1\n");
+    EXPECT_EQ(readTextFile(scoreFile()), "bob: 1\n");
 }
 
 TEST_F(ScoreBoard, FolderNamedLikeTheFileIsNoScoreFile)
 {
-    ASSERT_EQ(::mkdir(scoreFile().c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(scoreFile()));
     EXPECT_EQ(visit("2\n"), kNotFound);
 }
 

@@ -2,8 +2,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(States, LeftJournal, ::testing::ValuesIn(kJournals), Ca
 
 class ScoreFileEdges : public InFreshFolder {};
 
+#ifndef _WIN32  // file modes are POSIX's
 // Where the torn part cannot be cut away (a file this user may only read), the board still
 // hides it, and the journal stays for a use that may.
 TEST_F(ScoreFileEdges, TornPartOfAReadOnlyFileIsHiddenAndItsJournalKept)
@@ -134,6 +137,7 @@ TEST_F(ScoreFileEdges, TornPartOfAReadOnlyFileIsHiddenAndItsJournalKept)
     EXPECT_EQ(readFile(scoreFile()), kBefore + "\nol");
     EXPECT_TRUE(fs::exists(scoreFile() + "-journal"));
 }
+#endif
 
 // Past 4 GiB (a sparse file, on every architecture): the board reads its first lines and a win
 // appends at its end.
@@ -160,6 +164,7 @@ TEST_F(ScoreFileEdges, FilePastFourGibibytes)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "\nfar: 1\n");
 }
 
+#ifndef _WIN32  // a link is made by any user on POSIX only
 // A score.txt that is a link (the scores kept elsewhere) is written through, and nothing of the
 // file it leads to is changed but the record appended.
 TEST_F(ScoreFileEdges, LinkIsWrittenThroughAndItsFileKeptWhole)
@@ -171,6 +176,7 @@ TEST_F(ScoreFileEdges, LinkIsWrittenThroughAndItsFileKeptWhole)
     EXPECT_TRUE(fs::is_symlink(scoreFile()));
     EXPECT_EQ(readFile(elsewhere), "root:x:0:0\nlast line\nnew: 1\n");
 }
+#endif
 
 // A delete deletes what the board showed: a file that changed since (another copy's win) is
 // kept, and the board is to be shown again.
@@ -189,6 +195,7 @@ TEST_F(ScoreFileEdges, DeleteKeepsAFileThatChangedSinceItWasShown)
     EXPECT_FALSE(fs::exists(scoreFile()));
 }
 
+#ifndef _WIN32  // a folder's modes are POSIX's
 TEST_F(ScoreFileEdges, DeleteThatFailsIsSaidSo)
 {
     if (::geteuid() == 0) {
@@ -205,6 +212,7 @@ TEST_F(ScoreFileEdges, DeleteThatFailsIsSaidSo)
               std::string::npos);
     EXPECT_EQ(readFile(scoreFile()), "ann: 3\n");
 }
+#endif
 
 }  // namespace
 }  // namespace kestro::testing

@@ -49,6 +49,9 @@ const SplitCase kSplitCases[] = {
     // A right-to-left override, a pop, an isolate, a mark, and noncharacters (U+FFFE, U+FDD0).
     {"BidiControlsAndNoncharactersAreQuestionMarks", "\u202ex\u202c\u2067\u200f\ufffe\ufdd0", kAnyRoom,
      {"?", "x", "?", "?", "?", "?", "?"}, {1, 1, 1, 1, 1, 1, 1}},
+    // The Arabic letter mark (U+061C) is one of them; the Arabic semicolon and question mark
+    // around it are text.
+    {"TheArabicLetterMarkIsAQuestionMark", "\u061b\u061c\u061f", kAnyRoom, {"\u061b", "?", "\u061f"}, {1, 1, 1}},
     {"TheirNeighboursAreShownAsTheyAre", "\u202d\u2069\u200d\ufdcf\ufdf0\ufffd", kAnyRoom,
      {"?", "?" + std::string("\u200d"), "\ufdcf", "\ufdf0", "\ufffd"}, {1, 1, 1, 1, 1}},
     {"ACharacterCutShortIsOneQuestionMarkPerByte", "\xe2\x82" "a", kAnyRoom, {"?", "?", "a"}, {1, 1, 1}},

@@ -44,7 +44,7 @@ check_script_output() {
 
 # One English easy game on pipes in a fresh folder, started by COMMAND... (after --crlf for a
 # game that ends its lines with CR LF): won by halving with the nick "ci player", the score
-# board, the exit; every screen, the status and score.txt checked (harness/play.cpp).
+# board, the exit; every screen, the status and score.txt checked (harness/pty/play.cpp).
 play_by_halving() {
   timeout 300 build-release/harness/kestro_play "$@" || fail "the game played by halving did not go as it should"
 }

@@ -1,8 +1,12 @@
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <ostream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,71 @@ TEST(OutputOnAnotherDevice, LeavesTheEchoOnTheTerminal)
     game->send("3");
     EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
     EXPECT_EQ(game->output(), onTerminal(echoed("hidden words")));
+    EXPECT_TRUE(game.settingsAsBefore());
+}
+
+// A terminal of the test's own beside the game's: its output is read as it comes, so the game
+// never waits to write.
+class OtherTerminal {
+public:
+    OtherTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+            std::perror("posix_openpt");
+            std::abort();
+        }
+        struct winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 80;
+        ::ioctl(master_, TIOCSWINSZ, &size);
+        path_ = ::ptsname(master_);
+    }
+    ~OtherTerminal() { ::close(master_); }
+    OtherTerminal(const OtherTerminal&) = delete;
+    OtherTerminal& operator=(const OtherTerminal&) = delete;
+
+    const std::string& path() const { return path_; }
+    // All it has shown so far.
+    const std::string& shown()
+    {
+        char bytes[4096];
+        ssize_t got = 0;
+        while ((got = ::read(master_, bytes, sizeof bytes)) > 0) {
+            shown_.append(bytes, static_cast<std::size_t>(got));
+        }
+        return shown_;
+    }
+
+private:
+    int master_;
+    std::string path_;
+    std::string shown_;
+};
+
+// Standard output on another terminal than standard input's: the game's screens, colours and
+// clears go there, while a line's echo stays on the terminal the keys are typed at.
+TEST(OutputOnAnotherTerminal, LeavesTheEchoOnTheTerminalOfTheKeys)
+{
+    OtherTerminal screen;
+    LiveGame game(kTerminal, Launch().through({"sh", "-c", R"(exec "$0" > "$1")", KESTRO_BINARY, screen.path()}));
+    ASSERT_TRUE(game->waitUntil([&] { return screen.shown().find(onTerminal(kMainMenu)) != std::string::npos; }, 10s))
+        << screen.shown();
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    EXPECT_TRUE(game.terminal().inKeyMode());
+    game->send("4");
+    ASSERT_TRUE(game->waitUntil([&] { return screen.shown().find(onTerminal(kAbout)) != std::string::npos; }, 10s));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("hidden words\r");
+    const std::string shownAgain = onTerminal(kAbout + kClearMark + kMainMenu);
+    ASSERT_TRUE(game->waitUntil([&] { return screen.shown().find(shownAgain) != std::string::npos; }, 10s));
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("3");
+    const std::string farewell = onTerminal(kFarewell + kUserScreen);
+    EXPECT_TRUE(game->waitUntil([&] { return screen.shown().find(farewell) != std::string::npos; }, 10s));
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    EXPECT_EQ(game->output(), onTerminal(echoed("hidden words")));
+    EXPECT_EQ(screen.shown(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kClearMark + kAbout +
+                                         kClearMark + kMainMenu + kClearMark + kFarewell + kUserScreen));
     EXPECT_TRUE(game.settingsAsBefore());
 }
 

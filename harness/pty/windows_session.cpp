@@ -1,5 +1,5 @@
 // Plays the Windows build as a player at a terminal meets it: under wine on a pseudo-terminal of
-// its own, wine's console between the two, with the console probe (src/platform/windows/wine_session/)
+// its own, wine's console between the two, with the console probe (tests/platform/windows/wine_session/)
 // around kestro.exe. Sessions, each in a fresh folder:
 //   - an English easy game won by halving, with a nick of Polish letters and a CJK character
 //     typed at the console; the board shows it, score.txt holds it in UTF-8 with CR LF; the exit;

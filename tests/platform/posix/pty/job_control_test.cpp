@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -331,6 +332,98 @@ TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
     game->send("2\r");
     EXPECT_TRUE(game->waitFor(onTerminal(kClearMark + kMainMenu), 10s, *board)) << game.outputFrom(*board);
 }
+
+// Where the output goes when it is not the game's own screen, and so is no screen shown again
+// after a stop: a file, a pipe (a FIFO this test reads), a terminal without escape sequences.
+enum class Sink { file, pipe, dumbTerminal };
+struct HeldBackCase {
+    const char* name;
+    Sink sink;
+};
+
+class WhileTheOutputIsHeldBack : public ::testing::TestWithParam<HeldBackCase> {};
+
+// Ctrl-Z while the board reads a large score file, its bell (and on the dumb terminal the line
+// end that stands for its clear) written but still held back: all of it is out while the game
+// is stopped, and after the continue the board follows it and the game goes on to its end.
+TEST_P(WhileTheOutputIsHeldBack, CtrlZPutsOutWhatWasWrittenBeforeTheGameStops)
+{
+    const Sink sink = GetParam().sink;
+    int fifo = -1;
+    Launch launch = Launch().preparing([&](const TemporaryFolder& folder) {
+        writeFile(folder.file("score.txt"), "ann: 3\n");
+        std::filesystem::resize_file(folder.file("score.txt"), std::uintmax_t{1} << 30);
+        if (sink == Sink::pipe) {
+            ASSERT_EQ(::mkfifo(folder.file("out").c_str(), 0600), 0);
+            fifo = ::open(folder.file("out").c_str(), O_RDONLY | O_NONBLOCK);
+        }
+    });
+    if (sink == Sink::dumbTerminal) {
+        launch.withEnvironment({"TERM=dumb"});
+    } else {
+        launch.through({"sh", "-c", R"(exec "$0" > out)", KESTRO_BINARY});
+    }
+    LiveGame game(sink == Sink::dumbTerminal ? kDumbTerminal : kTerminal, launch);
+    std::string fromFifo;
+    const auto shown = [&]() -> std::string {
+        switch (sink) {
+        case Sink::file:
+            return readFile(game.file("out"));
+        case Sink::pipe: {
+            char bytes[4096];
+            ssize_t got = 0;
+            while ((got = ::read(fifo, bytes, sizeof bytes)) > 0) {
+                fromFifo.append(bytes, static_cast<std::size_t>(got));
+            }
+            return fromFifo;
+        }
+        case Sink::dumbTerminal:
+            return game->output();
+        }
+        return "";
+    };
+    const bool dumb = sink == Sink::dumbTerminal;
+    const auto as = [dumb](const std::string& text) { return dumb ? onDumbTerminal(text) : piped(text); };
+    const std::string menu = as(kSplash + kClearMark + kMainMenu);
+    ASSERT_TRUE(game->waitUntil([&] { return shown() == menu; }, 10s)) << shown();
+    ASSERT_TRUE(game->waitUntilReading(5s));
+
+    game->send("5");
+    ASSERT_TRUE(game->waitUntil([&] { return !game->waitingForInput(); }, 10s));
+    game->send("\x1a");
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() == 'T'; }, 20s)) << "not stopped";
+    const std::string beforeTheStop = as(kSplash + kClearMark + kMainMenu + kClearMark + "\a" + kClearMark);
+    game->waitUntil([&] { return shown() == beforeTheStop; }, 5s);
+    EXPECT_EQ(shown(), beforeTheStop);
+    EXPECT_EQ(game->runState(), 'T');
+    EXPECT_TRUE(game.settingsAsBefore());
+
+    game->signal(SIGCONT);
+    const std::string question = as(kQuestion);
+    ASSERT_TRUE(game->waitUntil([&] { return shown().find(question) != std::string::npos; }, 60s)) << shown();
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("2\r");
+    const std::string mainMenu = as(kMainMenu);
+    ASSERT_TRUE(game->waitUntil(
+        [&] {
+            const std::string now = shown();
+            return now.size() > menu.size() &&
+                   now.compare(now.size() - mainMenu.size(), mainMenu.size(), mainMenu) == 0;
+        },
+        10s))
+        << shown();
+    ASSERT_TRUE(game->waitUntilReading(5s));
+    game->send("3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+    if (fifo >= 0) {
+        ::close(fifo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, WhileTheOutputIsHeldBack,
+                         ::testing::Values(HeldBackCase{"InAFile", Sink::file}, HeldBackCase{"DownAPipe", Sink::pipe},
+                                           HeldBackCase{"OnADumbTerminal", Sink::dumbTerminal}),
+                         CaseName());
 
 // SIGSTOP cannot be caught, so the game gives nothing back; the shell then puts its own settings
 // back. Continued, the game takes up its key mode at once: a menu key acts, unechoed.

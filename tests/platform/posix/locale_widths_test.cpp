@@ -84,6 +84,27 @@ TEST_F(LocaleWidths, OfTheUserAreUtf8sWhateverTheLocaleNamed)
     }
 }
 
+// The locale is loaded on the first width asked, and that first answer is the locale's already,
+// whatever the character: a wide one, a mark, a letter.
+TEST_F(LocaleWidths, OfTheUserAreRightFromTheFirstWidthAsked)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved != nullptr ? saved : "";
+    ::setenv("LC_ALL", kUtf8Locale, 1);
+    for (const Width first : {Width{U'\u674e', 2}, Width{U'\u0301', 0}, Width{U'\U0001F600', 2}, Width{U'A', 1}}) {
+        SCOPED_TRACE(static_cast<unsigned>(first.codePoint));
+        text::setWidthRule(nullptr);
+        useUsersLocaleWidths();
+        EXPECT_EQ(text::displayWidth(first.codePoint), first.columns);
+        EXPECT_EQ(text::displayWidth(first.codePoint), first.columns);
+    }
+    if (saved != nullptr) {
+        ::setenv("LC_ALL", before.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
+}
+
 // The user's locale is used for the widths alone: the program's own locale stays "C", so that
 // numbers, say, are read and written as ever.
 TEST_F(LocaleWidths, LeaveTheProgramsLocaleAsItIs)

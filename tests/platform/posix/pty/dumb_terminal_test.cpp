@@ -67,6 +67,35 @@ TEST_P(DumbTerminal, GetsNoEscapeSequenceFromStartToExitAndEditsStillWork)
     EXPECT_NE(output.find(game.via.shown(kFarewell)), std::string::npos);
 }
 
+// The whole of a session, from the splash to the exit: each clear that comes in the middle of a
+// row ends it, and one at a row's start (after the bell of a menu, after the Enter of the nick)
+// writes nothing.
+TEST(DumbTerminalSession, IsTheWholeTextWithALineEndOnlyForAClearInTheMiddleOfARow)
+{
+    LiveGame game(kDumbTerminal, Launch().withEnvironment({"TERM=dumb"}));
+    ASSERT_TRUE(game.reachesFirstMenu()) << game->output();
+    const Variant& variant = englishEasy();
+    ASSERT_TRUE(game.startsGameKnowingTheSecret(game.menuEnd, variant));
+    const std::string secret = std::to_string(game.secret);
+    game->send(secret + "\r");
+    ASSERT_TRUE(game->waitFor(variant.winLine(1), 10s, game.prompted)) << game->output();
+    game->send("\r");
+    ASSERT_TRUE(game->waitFor(variant.nickPrompt, 10s, game.prompted));
+    ASSERT_TRUE(game->waitUntilReading(10s));
+    game->send("ann\r\r");
+    ASSERT_TRUE(game->waitFor(game.via.shown(kMainMenu), 10s, game.prompted)) << game->output();
+    ASSERT_TRUE(game->waitUntilReading(10s));
+    game->send("3");
+    EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
+
+    const std::string played = kPromptColour + variant.prompt(1) + "\n" + echoed(secret) +
+                               answerText(variant, Hint::win, 1) + echoed("") + kClearMark + variant.scoreLabel +
+                               "1\n" + variant.nickPrompt + echoed("ann") + echoed("");
+    EXPECT_EQ(game->output(),
+              onDumbTerminal(kSplash + kClearMark + kMainMenu + kClearMark + variant.menu() + kClearMark + "\a" +
+                             played + kClearMark + kMainMenu + kClearMark + kFarewell));
+}
+
 INSTANTIATE_TEST_SUITE_P(Term, DumbTerminal,
                          ::testing::Values(DumbCase{"Dumb", {"TERM=dumb"}}, DumbCase{"Unset", {"-u", "TERM"}},
                                            DumbCase{"SetButEmpty", {"TERM="}}),
