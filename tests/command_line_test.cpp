@@ -96,8 +96,9 @@ TEST(Usage, FallsBackToPlainAsciiLetterForLetter)
     const Manuals manuals{"man 6 kestro", "man -L pl 6 kestro"};
     const std::string ascii = usageText(manuals, PolishLetters::ascii);
     const std::string utf8 = usageText(manuals, PolishLetters::utf8);
-    for (const char* said : {"zgadnij liczbe | guess the number", "nie przyjmuje\nargumentow: jezyk i poziom wybiera sie",
-                             "Wygrane sa dopisywane", "score.txt w biezacym katalogu"}) {
+    for (const char* said :
+         {"zgadnij liczbe | guess the number", "nie przyjmuje\nargumentow: jezyk i poziom wybiera sie",
+          "Wygrane sa dopisywane", "score.txt w biezacym katalogu"}) {
         EXPECT_NE(ascii.find(said), std::string::npos) << said;
     }
     for (const char c : ascii) {

@@ -9,9 +9,9 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,8 +245,8 @@ TEST_F(ManualPages, CarryTheSameDateAndTheVersion)
 // ascii or utf8, the register windows set to WINDOWS; groff's complaints come with it.
 std::string formatted(const std::string& page, bool windows, const std::string& device)
 {
-    const std::string command = std::string(KESTRO_GROFF) + " -k -man -T" + device + " -P-cbou -rwindows=" +
-                                (windows ? "1" : "0") + " '" + page + "' 2>&1";
+    const std::string command = std::string(KESTRO_GROFF) + " -k -man -T" + device +
+                                " -P-cbou -rwindows=" + (windows ? "1" : "0") + " '" + page + "' 2>&1";
     FILE* const output = ::popen(command.c_str(), "r");
     if (output == nullptr) {
         ADD_FAILURE() << "cannot run " << command;
@@ -289,14 +289,15 @@ struct TextManuals : ::testing::TestWithParam<TextManual> {
 // what is typed: hyphenation is off, and so is a break after a hyphen (Ctrl-Break).
 TEST_P(TextManuals, SplitNoWordAcrossLines)
 {
-    const std::string text = formatted(std::string(KESTRO_DOC_DIR "/") + GetParam().page, GetParam().windows,
-                                       GetParam().device);
+    const std::string text =
+        formatted(std::string(KESTRO_DOC_DIR "/") + GetParam().page, GetParam().windows, GetParam().device);
     EXPECT_NE(text.find("KESTRO"), std::string::npos) << text;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         line.erase(line.find_last_not_of(' ') + 1);
-        const bool endsInHyphen = !line.empty() && (line.back() == '-' ||
-                                                    (line.size() >= 3 && line.compare(line.size() - 3, 3, "\u2010") == 0));
+        const bool endsInHyphen =
+            !line.empty() &&
+            (line.back() == '-' || (line.size() >= 3 && line.compare(line.size() - 3, 3, "\u2010") == 0));
         EXPECT_FALSE(endsInHyphen) << line;
     }
 }
@@ -306,13 +307,13 @@ TEST_P(TextManuals, SplitNoWordAcrossLines)
 // the terminal's manual has those, which shows the words are still the page's.
 TEST_P(TextManuals, NameOnlyTheirOwnSystemsFacts)
 {
-    const std::string text = formatted(std::string(KESTRO_DOC_DIR "/") + GetParam().page, GetParam().windows,
-                                       GetParam().device);
+    const std::string text =
+        formatted(std::string(KESTRO_DOC_DIR "/") + GetParam().page, GetParam().windows, GetParam().device);
     EXPECT_EQ(text.find(GetParam().windowsHeading) != std::string::npos, GetParam().windows);
     std::string found;
-    for (const char* posix : {"fcntl", "flock", "SIGKILL", "SIGABRT", "SIGTSTP", "stopped", "wstrzyman", "named pipe",
-                              "potok nazwany", " fg", " bg", "kill %1", "TERM", "NO_COLOR", "alternate screen",
-                              "ekran alternatywny", "/usr/share"}) {
+    for (const char* posix :
+         {"fcntl", "flock", "SIGKILL", "SIGABRT", "SIGTSTP", "stopped", "wstrzyman", "named pipe", "potok nazwany",
+          " fg", " bg", "kill %1", "TERM", "NO_COLOR", "alternate screen", "ekran alternatywny", "/usr/share"}) {
         if (text.find(posix) != std::string::npos) {
             found += std::string(" [") + posix + "]";
         }
