@@ -55,27 +55,30 @@ function(kestro_gzipped source name var)
 endfunction()
 
 if("zip" IN_LIST KESTRO_PLATFORM_PACKAGES)
-  # The zip for Windows users: kestro.exe beside its README, LICENSE and manual, all three as
-  # Windows text files, the README the one written for Windows, the manual formatted from the
-  # man page.
-  set(kestro_texts doc/README.windows.txt README.txt LICENSE LICENSE.txt)
+  # The zip for Windows users: kestro.exe beside its READMEs, LICENSE and manuals, all as
+  # Windows text files, the READMEs the ones written for Windows, the manuals formatted from the
+  # man pages; each in English and in Polish (from doc/pl/, in UTF-8).
+  set(kestro_texts doc/README.windows.txt README.txt doc/pl/README.windows.txt README-pl.txt LICENSE LICENSE.txt)
   find_program(KESTRO_GROFF groff)
   if(KESTRO_GROFF)
-    list(APPEND kestro_texts doc/kestro.6 kestro-manual.txt)
+    list(APPEND kestro_texts doc/kestro.6 kestro-manual.txt doc/pl/kestro.6 kestro-manual-pl.txt)
   else()
-    message(STATUS "The Windows zip goes without the manual: groff not found")
+    message(STATUS "The Windows zip goes without the manuals: groff not found")
   endif()
   set(kestro_text_outputs "")
   while(kestro_texts)
     list(POP_FRONT kestro_texts source text)
-    set(groff "")
+    set(options "")
     if(source MATCHES "[.]6$")
-      set(groff -DGROFF=${KESTRO_GROFF})
+      list(APPEND options -DGROFF=${KESTRO_GROFF})
+    endif()
+    if(source MATCHES "^doc/pl/")
+      list(APPEND options -DUTF8=ON)
     endif()
     add_custom_command(
       OUTPUT ${PROJECT_BINARY_DIR}/${text}
       COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${source} -DOUTPUT=${PROJECT_BINARY_DIR}/${text}
-              ${groff} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+              ${options} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
       DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
       VERBATIM)
     list(APPEND kestro_text_outputs ${PROJECT_BINARY_DIR}/${text})

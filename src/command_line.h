@@ -11,11 +11,22 @@ namespace kestro {
 // --help (or -h) prints a short usage text in both languages, --version the version. The first
 // of these among the arguments counts; any other argument is ignored and the game is played.
 
-// The text to print instead of playing, or nullopt to play. manual says where the manual is
-// read on this platform.
-std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments, std::string_view manual);
+// Where the manual is read on a platform, in each language.
+struct Manuals {
+    std::string_view english;
+    std::string_view polish;
+};
 
-std::string usageText(std::string_view manual);
+// How the usage text writes Polish: with its letters where the terminal shows UTF-8, else in
+// plain ASCII (the letters without their marks), as the game's own texts are.
+enum class PolishLetters { utf8, ascii };
+
+// The text to print instead of playing, or nullopt to play. lettersShown is asked only when the
+// usage text is printed.
+std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments, const Manuals& manuals,
+                                             PolishLetters (*lettersShown)());
+
+std::string usageText(const Manuals& manuals, PolishLetters letters);
 std::string versionText();
 
 }  // namespace kestro

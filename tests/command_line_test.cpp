@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,15 +37,22 @@ const std::vector<ArgumentsCase> kCases = {
 
 struct Arguments : ::testing::TestWithParam<ArgumentsCase> {};
 
+const Manuals kManuals{"the manual", "podrecznik"};
+
+PolishLetters lettersOfATerminal()
+{
+    return PolishLetters::utf8;
+}
+
 TEST_P(Arguments, AnswerHelpAndVersionAndLeaveTheRestToTheGame)
 {
-    const auto answer = answerToArguments(GetParam().arguments, "the manual");
+    const auto answer = answerToArguments(GetParam().arguments, kManuals, lettersOfATerminal);
     switch (GetParam().answer) {
     case Answer::play:
         EXPECT_FALSE(answer) << *answer;
         break;
     case Answer::usage:
-        EXPECT_EQ(answer, usageText("the manual"));
+        EXPECT_EQ(answer, usageText(kManuals, PolishLetters::utf8));
         break;
     case Answer::version:
         EXPECT_EQ(answer, versionText());
@@ -60,25 +68,52 @@ TEST(Version, IsTheProjectsVersion)
 }
 
 // Says in both languages what the game is, that it takes no arguments, where the scores go and
-// where the manual is; plain ASCII lines that fit a terminal of 80 columns.
+// where the manual in each language is; lines that fit a terminal of 80 columns.
 TEST(Usage, SaysWhatANewUserNeedsInBothLanguages)
 {
-    const std::string usage = usageText("man 6 kestro");
-    for (const char* said : {"zgadnij liczbe | guess the number", "nie przyjmuje\nargumentow", "It takes no arguments",
-                             "score.txt w biezacym katalogu", "score.txt in the current directory",
-                             "Instrukcja: man 6 kestro\n", "Manual: man 6 kestro\n", "--help, -h", "--version"}) {
+    const std::string usage = usageText({"man 6 kestro", "man -L pl 6 kestro"}, PolishLetters::utf8);
+    for (const char* said : {"zgadnij liczbę | guess the number", "nie przyjmuje\nargumentów", "It takes no arguments",
+                             "score.txt w bieżącym katalogu", "score.txt in the current directory",
+                             "Instrukcja: man -L pl 6 kestro\n", "Manual: man 6 kestro\n", "--help, -h", "--version"}) {
         EXPECT_NE(usage.find(said), std::string::npos) << said;
     }
-    EXPECT_NE(usageText("kestro-manual.txt").find("Manual: kestro-manual.txt\n"), std::string::npos);
+    const std::string windows = usageText({"kestro-manual.txt", "kestro-manual-pl.txt"}, PolishLetters::utf8);
+    EXPECT_NE(windows.find("Manual: kestro-manual.txt\n"), std::string::npos);
+    EXPECT_NE(windows.find("Instrukcja: kestro-manual-pl.txt\n"), std::string::npos);
     ASSERT_FALSE(usage.empty());
     EXPECT_EQ(usage.back(), '\n');
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_LT(line.size(), 80U) << line;
-        for (const char c : line) {
-            EXPECT_TRUE(c >= ' ' && c <= '~') << line;
-        }
+        const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        EXPECT_LT(columns, 80) << line;
     }
+}
+
+// Where the terminal shows no UTF-8, the same text in plain ASCII, each Polish letter without
+// its mark, as the game writes its own Polish.
+TEST(Usage, FallsBackToPlainAsciiLetterForLetter)
+{
+    const Manuals manuals{"man 6 kestro", "man -L pl 6 kestro"};
+    const std::string ascii = usageText(manuals, PolishLetters::ascii);
+    const std::string utf8 = usageText(manuals, PolishLetters::utf8);
+    for (const char* said :
+         {"zgadnij liczbe | guess the number", "nie przyjmuje\nargumentow: jezyk i poziom wybiera sie",
+          "Wygrane sa dopisywane", "score.txt w biezacym katalogu"}) {
+        EXPECT_NE(ascii.find(said), std::string::npos) << said;
+    }
+    for (const char c : ascii) {
+        EXPECT_TRUE((c >= ' ' && c <= '~') || c == '\n') << ascii;
+    }
+    EXPECT_EQ(std::count(ascii.begin(), ascii.end(), '\n'), std::count(utf8.begin(), utf8.end(), '\n'));
+    EXPECT_EQ(ascii.substr(ascii.find("A number")), utf8.substr(utf8.find("A number")));
+}
+
+// Every Polish letter, capitals too, has its fallback.
+TEST(Usage, FallbackKnowsEveryPolishLetter)
+{
+    const std::string ascii = usageText({"ąćęłńóśźż", "ĄĆĘŁŃÓŚŹŻ"}, PolishLetters::ascii);
+    EXPECT_NE(ascii.find("Manual: acelnoszz\n"), std::string::npos) << ascii;
+    EXPECT_NE(ascii.find("Instrukcja: ACELNOSZZ\n"), std::string::npos) << ascii;
 }
 
 }  // namespace

@@ -1,18 +1,26 @@
 // The two manual pages, doc/kestro.6 in English and doc/pl/kestro.6 in Polish, are kept in step:
 // they name the same options, keys, files and environment variables, have the same sections,
-// paragraphs and tagged items in the same order, and carry the same date and version.
+// paragraphs and tagged items in the same order, and carry the same date and version. Formatted
+// by groff as the text manuals they are, they split no word across lines, and the Windows
+// build's manuals name nothing of a POSIX system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "case_names.h"
+
 namespace {
+
+using kestro::testing::operator<<;
 
 // What a page names and how it is laid out.
 struct Page {
@@ -232,5 +240,91 @@ TEST_F(ManualPages, CarryTheSameDateAndTheVersion)
     EXPECT_EQ(english.dateAndVersion, polish.dateAndVersion);
     EXPECT_NE(english.dateAndVersion.find(" KESTRO " KESTRO_VERSION), std::string::npos) << english.dateAndVersion;
 }
+
+// A page formatted as text, as the Windows zip's manuals are and as man shows a page: DEVICE
+// ascii or utf8, the register windows set to WINDOWS; groff's complaints come with it.
+std::string formatted(const std::string& page, bool windows, const std::string& device)
+{
+    const std::string command = std::string(KESTRO_GROFF) + " -k -man -T" + device +
+                                " -P-cbou -rwindows=" + (windows ? "1" : "0") + " '" + page + "' 2>&1";
+    FILE* const output = ::popen(command.c_str(), "r");
+    if (output == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return "";
+    }
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, output)) > 0;) {
+        text.append(buffer, got);
+    }
+    EXPECT_EQ(::pclose(output), 0) << command << "\n" << text;
+    return text;
+}
+
+struct TextManual {
+    const char* name;
+    const char* page;  // under doc/
+    bool windows;
+    const char* device;
+    const char* windowsHeading;  // the section only the Windows build's manual has
+};
+
+const TextManual kTextManuals[] = {
+    {"English", "kestro.6", false, "utf8", "The Windows console"},
+    {"Polish", "pl/kestro.6", false, "utf8", "Konsola Windows"},
+    {"EnglishForWindows", "kestro.6", true, "ascii", "The Windows console"},
+    {"PolishForWindows", "pl/kestro.6", true, "utf8", "Konsola Windows"},
+};
+
+struct TextManuals : ::testing::TestWithParam<TextManual> {
+    void SetUp() override
+    {
+        if (std::string(KESTRO_GROFF).empty()) {
+            GTEST_SKIP() << "groff was not found when the tests were configured";
+        }
+    }
+};
+
+// A word split at a line end reads as two, and a key, an option or a path split there is not
+// what is typed: hyphenation is off, and so is a break after a hyphen (Ctrl-Break).
+TEST_P(TextManuals, SplitNoWordAcrossLines)
+{
+    const std::string text =
+        formatted(std::string(KESTRO_DOC_DIR "/") + GetParam().page, GetParam().windows, GetParam().device);
+    EXPECT_NE(text.find("KESTRO"), std::string::npos) << text;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        const bool endsInHyphen =
+            !line.empty() &&
+            (line.back() == '-' || (line.size() >= 3 && line.compare(line.size() - 3, 3, "\u2010") == 0));
+        EXPECT_FALSE(endsInHyphen) << line;
+    }
+}
+
+// The Windows build's manual has the page's Windows console part and none of what a POSIX
+// system has (its signals, locks, job control, named pipes, terminal variables, Debian's paths);
+// the terminal's manual has those, which shows the words are still the page's.
+TEST_P(TextManuals, NameOnlyTheirOwnSystemsFacts)
+{
+    const std::string text =
+        formatted(std::string(KESTRO_DOC_DIR "/") + GetParam().page, GetParam().windows, GetParam().device);
+    EXPECT_EQ(text.find(GetParam().windowsHeading) != std::string::npos, GetParam().windows);
+    std::string found;
+    for (const char* posix :
+         {"fcntl", "flock", "SIGKILL", "SIGABRT", "SIGTSTP", "stopped", "wstrzyman", "named pipe", "potok nazwany",
+          " fg", " bg", "kill %1", "TERM", "NO_COLOR", "alternate screen", "ekran alternatywny", "/usr/share"}) {
+        if (text.find(posix) != std::string::npos) {
+            found += std::string(" [") + posix + "]";
+        }
+    }
+    if (GetParam().windows) {
+        EXPECT_EQ(found, "") << "POSIX facts in the Windows build's manual";
+    } else {
+        EXPECT_GE(std::count(found.begin(), found.end(), '['), 12) << found;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groff, TextManuals, ::testing::ValuesIn(kTextManuals), kestro::testing::CaseName());
 
 }  // namespace

@@ -35,6 +35,18 @@ int widthOnFirstNeed(char32_t codePoint)
     return text::displayWidth(codePoint);
 }
 
+// The character types of the locale named, if it is installed and its codeset is UTF-8; else
+// none.
+locale_t utf8Locale(const char* localeName)
+{
+    const locale_t found = newlocale(LC_CTYPE_MASK, localeName, static_cast<locale_t>(nullptr));
+    if (found != static_cast<locale_t>(nullptr) && std::strcmp(nl_langinfo_l(CODESET, found), "UTF-8") != 0) {
+        freelocale(found);
+        return static_cast<locale_t>(nullptr);
+    }
+    return found;
+}
+
 }  // namespace
 
 void useUsersLocaleWidths()
@@ -42,14 +54,20 @@ void useUsersLocaleWidths()
     text::setWidthRule(widthOnFirstNeed);
 }
 
-bool useLocaleWidths(const char* localeName)
+bool usersLocaleIsUtf8()
 {
-    const locale_t found = newlocale(LC_CTYPE_MASK, localeName, static_cast<locale_t>(nullptr));
-    if (found == static_cast<locale_t>(nullptr)) {
+    const locale_t users = utf8Locale("");
+    if (users == static_cast<locale_t>(nullptr)) {
         return false;
     }
-    if (std::strcmp(nl_langinfo_l(CODESET, found), "UTF-8") != 0) {
-        freelocale(found);
+    freelocale(users);
+    return true;
+}
+
+bool useLocaleWidths(const char* localeName)
+{
+    const locale_t found = utf8Locale(localeName);
+    if (found == static_cast<locale_t>(nullptr)) {
         return false;
     }
     if (widthLocale != static_cast<locale_t>(nullptr)) {

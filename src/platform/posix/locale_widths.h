@@ -15,4 +15,8 @@ bool useLocaleWidths(const char* localeName);
 // width. One column each only where neither can be loaded.
 void useUsersLocaleWidths();
 
+// Whether the user's locale is an installed one whose codeset is UTF-8, which the terminal then
+// shows.
+bool usersLocaleIsUtf8();
+
 }  // namespace kestro::io

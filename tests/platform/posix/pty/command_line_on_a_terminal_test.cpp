@@ -42,15 +42,23 @@ std::string asTerminalShows(const std::string& text)
 
 std::vector<Asked> askedCases()
 {
-    const std::string usage = usageText(io::kManual);
+    // Polish letters as the locale's codeset says; C.UTF-8 is the one UTF-8 locale every Debian
+    // system has, and a locale that is not installed counts as none.
+    const std::string utf8 = usageText(io::kManuals, PolishLetters::utf8);
+    const std::string ascii = usageText(io::kManuals, PolishLetters::ascii);
     const std::string version = versionText();
     return {
-        {"HelpOnATerminal", "exec \"$0\" --help", Output::terminal, usage},
-        {"ShortHelpOnATerminal", "exec \"$0\" -h", Output::terminal, usage},
+        {"HelpOnATerminal", "LC_ALL=C.UTF-8 exec \"$0\" --help", Output::terminal, utf8},
+        {"ShortHelpOnATerminal", "LC_ALL=C.UTF-8 exec \"$0\" -h", Output::terminal, utf8},
+        {"HelpInTheCLocale", "LC_ALL=C exec \"$0\" --help", Output::terminal, ascii},
+        {"HelpInTheLangOfAUtf8Locale", "unset LC_ALL LC_CTYPE; LANG=C.UTF-8 exec \"$0\" --help", Output::terminal,
+         utf8},
+        {"HelpInALocaleNotInstalled", "LC_ALL=pl_PL.UTF-8 exec \"$0\" --help", Output::terminal, ascii},
+        {"HelpInALatin2Locale", "LC_ALL=pl_PL.ISO-8859-2 exec \"$0\" --help", Output::terminal, ascii},
         {"VersionOnATerminal", "exec \"$0\" --version", Output::terminal, version},
-        {"HelpAfterAnotherArgument", "exec \"$0\" extra --help", Output::terminal, usage},
-        {"HelpWithInputFromNothing", "exec \"$0\" --help < /dev/null", Output::terminal, usage},
-        {"HelpIntoAFile", "exec \"$0\" --help > answer.txt", Output::file, usage},
+        {"HelpAfterAnotherArgument", "LC_ALL=C.UTF-8 exec \"$0\" extra --help", Output::terminal, utf8},
+        {"HelpWithInputFromNothing", "LC_ALL=C.UTF-8 exec \"$0\" --help < /dev/null", Output::terminal, utf8},
+        {"HelpIntoAFile", "LC_ALL=C.UTF-8 exec \"$0\" --help > answer.txt", Output::file, utf8},
         {"VersionIntoAFile", "exec \"$0\" --version > answer.txt", Output::file, version},
     };
 }
