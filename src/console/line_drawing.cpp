@@ -24,6 +24,7 @@ void LineDrawing::start(int width, int height, int startColumn)
     shown_ = Cell{0, startColumn};
     drawnEnd_ = shown_;
     lowest_ = 0;
+    rowsAboveShown_ = 0;
     shownAgain_ = false;
 }
 
@@ -52,6 +53,21 @@ std::size_t LineDrawing::windowTop() const
     return lowest_ + 1 > height ? lowest_ + 1 - height : 0;
 }
 
+// The row at the screen's bottom, as far as it is known: below the prompt's rows kept above
+// the line's start, or the lowest row reached.
+std::size_t LineDrawing::screenBottom() const
+{
+    const auto height = static_cast<std::size_t>(height_);
+    return std::max(lowest_, height - 1 - rowsAboveShown_);
+}
+
+// How many of the rows above the line's start the screen holds with the cursor's row.
+std::size_t LineDrawing::rowsAboveWith(const Prompt& prompt, std::size_t cursorRow) const
+{
+    const auto height = static_cast<std::size_t>(height_);
+    return std::min(prompt.rowsAbove.size(), height - 1 - std::min(cursorRow, height - 1));
+}
+
 // The top row of a screen that shows the line's last row at its bottom (or the line's first
 // row, if the line is no taller than the screen).
 std::size_t LineDrawing::endOnBottomTop() const
@@ -70,6 +86,11 @@ void LineDrawing::show(std::string_view line, std::size_t cursor, const Prompt& 
     const auto height = static_cast<std::size_t>(height_);
     // The line's start is shown with the rows above it, as many as the screen holds with it.
     const std::size_t above = std::min(prompt.rowsAbove.size(), height - 1);
+    if (shownAgain_ && lowest_ == 0) {
+        // On a screen repainted up to the line's start the prompt's rows stand above it: they
+        // stay, as many as Home keeps with the cursor's row.
+        rowsAboveShown_ = rowsAboveWith(prompt, target.row);
+    }
     if (target.row < top || (target.row == 0 && lowest_ + 1 + above > height)) {
         // The cursor's row has scrolled away above the screen: the screen shows the line again
         // from that row on, or from as far up as keeps the line's end at the bottom.
@@ -78,7 +99,7 @@ void LineDrawing::show(std::string_view line, std::size_t cursor, const Prompt& 
         // Drawn down to the cursor's row, and after an edit down to the screen's bottom.
         std::size_t bottom = std::max(lowest_, target.row);
         if (changedFrom_ != kUpToDate) {
-            bottom = std::max(bottom, std::min(last, top + height - 1));
+            bottom = std::max(bottom, std::min(last, screenBottom()));
         }
         std::size_t from = changedFrom_;
         if (bottom > lowest_) {
@@ -220,7 +241,7 @@ void LineDrawing::showWindow(std::string_view line, std::size_t top, std::size_t
     // The rows above the line's start, as many as keep the cursor's row on the screen.
     std::size_t above = 0;
     if (top == 0) {
-        above = std::min(prompt.rowsAbove.size(), height - 1 - std::min(cursorRow, height - 1));
+        above = rowsAboveWith(prompt, cursorRow);
         for (auto row = prompt.rowsAbove.end() - static_cast<std::ptrdiff_t>(above); row != prompt.rowsAbove.end();
              ++row) {
             echo += *row;
@@ -228,6 +249,7 @@ void LineDrawing::showWindow(std::string_view line, std::size_t top, std::size_t
         }
     }
     lowest_ = top + height - 1 - above;
+    rowsAboveShown_ = above;
     shown_ = Cell{top, 0};
     Cell from{top, 0};
     if (top == 0) {

@@ -59,6 +59,8 @@ private:
     static constexpr std::size_t kUpToDate = SIZE_MAX;
 
     std::size_t windowTop() const;
+    std::size_t screenBottom() const;
+    std::size_t rowsAboveWith(const Prompt& prompt, std::size_t cursorRow) const;
     std::size_t endOnBottomTop() const;
     void moveTo(Cell cell, std::string& echo);
     void drawFrom(std::string_view line, std::size_t position, Cell cell, std::size_t bottom, std::string& echo);
@@ -70,6 +72,7 @@ private:
     std::size_t changedFrom_ = kUpToDate;  // the screen is out of date from this position on
     Cell shown_;                           // where the terminal's cursor stands
     std::size_t lowest_ = 0;               // the lowest row the terminal has reached
+    std::size_t rowsAboveShown_ = 0;       // the prompt's rows kept on the screen above the line
     Cell drawnEnd_;                        // how far the screen shows anything of the line
     bool shownAgain_ = false;              // the line is drawn anew, not just typed
 };
