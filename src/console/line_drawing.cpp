@@ -16,6 +16,39 @@ bool isBefore(LineLayout::Cell a, LineLayout::Cell b)
 
 }  // namespace
 
+void LineDrawing::startLine(const LineStart& start)
+{
+    this->start(start.width(), start.height(), start.column());
+}
+
+void LineDrawing::repainted(const LineStart& start)
+{
+    startLine(start);
+    drawAnew();
+}
+
+void LineDrawing::show(std::string_view line, std::size_t cursor, const LineStart& start, std::string& echo)
+{
+    show(line, cursor, start.prompt(), echo);
+}
+
+void LineDrawing::finish(std::string_view line, const LineStart& start, std::string& echo)
+{
+    show(line, line.size(), start.prompt(), echo);
+    // A line that ends in the last column has already taken the cursor to the next row, as has
+    // an empty one after a prompt that filled its row.
+    if (line.empty() ? !start.prompt().lineStartsWrapped : !cursorAtRowStart()) {
+        echo.push_back('\n');
+    }
+}
+
+void LineDrawing::resize(std::string_view line, std::size_t cursor, LineStart& start, int width, int height,
+                         std::string& echo)
+{
+    start.keepPlaced(width, height);
+    resize(line, cursor, start.width(), start.height(), start.column(), start.prompt(), echo);
+}
+
 void LineDrawing::start(int width, int height, int startColumn)
 {
     layout_.start(width, startColumn);

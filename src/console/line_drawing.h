@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/line_echo.h"
 #include "console/line_layout.h"
+#include "console/line_start.h"
 
 namespace kestro::io {
 
@@ -20,16 +22,18 @@ namespace kestro::io {
 // character written into the last column), so that every move it makes starts from a known
 // place. A line taller than the screen is shown in part: the rows around the cursor, drawn
 // again as the cursor moves up past the top of the screen or down past its bottom.
-class LineDrawing {
+class LineDrawing : public LineEcho {
 public:
     using Cell = LineLayout::Cell;
+    using Prompt = LinePrompt;
 
-    // What the screen shows before the line, drawn again with the line's first row.
-    struct Prompt {
-        std::string lastRow;                 // draws the prompt's last row again, up to the line
-        std::vector<std::string> rowsAbove;  // draws the rows above a line of its own again
-        bool lineStartsWrapped = false;      // the prompt filled its row; the line starts below
-    };
+    // The line editor's echo (line_echo.h), on the calls below.
+    void startLine(const LineStart& start) override;
+    void repainted(const LineStart& start) override;
+    void show(std::string_view line, std::size_t cursor, const LineStart& start, std::string& echo) override;
+    void finish(std::string_view line, const LineStart& start, std::string& echo) override;
+    void resize(std::string_view line, std::size_t cursor, LineStart& start, int width, int height,
+                std::string& echo) override;
 
     // The screen, width by height, shows nothing of the line yet, the cursor standing where its
     // first row starts, in startColumn (less than width).
@@ -38,9 +42,12 @@ public:
     void drawAnew();
 
     // The line changed from position (a character's start) on.
-    void changedFrom(std::size_t position);
+    void changedFrom(std::size_t position) override;
     // The screen is out of date from position or before already.
-    bool isStaleAt(std::size_t position) const { return changedFrom_ != kUpToDate && changedFrom_ <= position; }
+    bool isStaleAt(std::size_t position) const override
+    {
+        return changedFrom_ != kUpToDate && changedFrom_ <= position;
+    }
 
     // Brings the screen up to date: the line as it is now, the cursor before the byte cursor
     // (a character's start).
