@@ -119,6 +119,13 @@ const DrawingCase kDrawingCases[] = {
      0,
      LineDrawing::Prompt{"> ab", {"> ab"}, true},
      {{"abcdef", 6, 0, "abcd\r\nef"}, {"abcdef", 0, kUnchanged, up(1) + "\r" + kErase + "> ab\r\nabcd\r"}}},
+    // Typed ahead up to Home: the row above, just written, stays on the screen.
+    {"ABurstThatEndsAtTheStartKeepsTheRowAbove",
+     4,
+     3,
+     0,
+     LineDrawing::Prompt{"", {"Q?"}, false},
+     {{"abcdefghij", 0, 0, "abcd\r\nefgh\r" + up(1)}}},
     // Home brought the row above back: what is typed there is drawn down to the screen's
     // bottom below it, not past it (a line feed there would scroll the row away).
     {"TypedAfterHomeTheRowsAboveStay",

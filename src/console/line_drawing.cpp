@@ -119,9 +119,10 @@ void LineDrawing::show(std::string_view line, std::size_t cursor, const Prompt& 
     const auto height = static_cast<std::size_t>(height_);
     // The line's start is shown with the rows above it, as many as the screen holds with it.
     const std::size_t above = std::min(prompt.rowsAbove.size(), height - 1);
-    if (shownAgain_ && lowest_ == 0) {
-        // On a screen repainted up to the line's start the prompt's rows stand above it: they
-        // stay, as many as Home keeps with the cursor's row.
+    if (lowest_ == 0) {
+        // Nothing has scrolled since the prompt was written, or the screen was repainted up to
+        // the line's start: the prompt's rows stand above it and stay, as many as Home keeps
+        // with the cursor's row.
         rowsAboveShown_ = rowsAboveWith(prompt, target.row);
     }
     if (target.row < top || (target.row == 0 && lowest_ + 1 + above > height)) {
