@@ -75,7 +75,7 @@ const DrawingCase kDrawingCases[] = {
      2,
      kNoPrompt,
      {{"abcd", 4, 0, "abcd"}, {"abd", 2, 2, back(2) + "d" + kErase + back(1)}}},
-    // Written into the last column, the cursor would wait to wrap: CR LF takes it on.
+    // The last column written, the terminal would be in deferred wrap: CR LF takes the cursor on.
     {"AFullRowTakesTheCursorToTheNextRow",
      5,
      4,

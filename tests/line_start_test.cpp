@@ -35,7 +35,7 @@ const PlacedCase kPlacedCases[] = {
     {"OnARowOfItsOwn", kNoPrompt, 20, 5, 0, "hint\nYour guess\n", "", {"hint", "Your guess"}, ""},
     {"WithAsManyRowsAboveAsLeaveARow", kNoPrompt, 20, 3, 0, "a\nb\nc\n", "", {"b", "c"}, ""},
     {"AfterAWrappedPrompt", kNoPrompt, 10, 24, 3, "Your nick is:", "is:", {}, ""},
-    // The terminal waits to wrap after the prompt's last column: CR LF takes the cursor on.
+    // The prompt's last column written, the terminal is in deferred wrap: CR LF ends it.
     {"AfterAPromptThatFillsItsRow", kNoPrompt, 10, 24, 0, "0123456789", "0123456789", {"0123456789"}, "\r\n"},
     {"AfterColoursThatGoOnIntoTheLastRow", kNoPrompt, 4, 24, 2, "\x1b[1mabcdef", "\x1b[1mef", {}, ""},
 };

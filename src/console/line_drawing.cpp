@@ -70,8 +70,8 @@ void LineDrawing::drawAnew()
 void LineDrawing::changedFrom(std::size_t position)
 {
     if (isStaleAt(position)) {
-        // After an earlier change not yet shown: the rows from the one before that change's
-        // are to be laid out again already (so a paste lays its rows out once).
+        // An earlier change at or before position is not drawn yet, so the layout is already
+        // to be redone from there: a paste lays its rows out once.
         return;
     }
     changedFrom_ = position;
@@ -240,9 +240,9 @@ void LineDrawing::drawFrom(std::string_view line, std::size_t position, Cell cel
             break;
         }
         echo.append(static_cast<std::size_t>(width - column), ' ');
-        // Written into the last column, the cursor waits there to wrap with the next character;
-        // CR LF takes it to where that wrap would, so that it stands where it seems to. On the
-        // screen's bottom row below which nothing is to be shown, CR alone.
+        // The row's last column written, the terminal is in deferred wrap: CR LF puts the cursor
+        // where the wrap would, so that every move after it starts from a known place. On the
+        // screen's bottom row, with nothing to show below it, CR alone (no scroll).
         if (row == bottom) {
             echo.push_back('\r');
             shown_ = Cell{row, 0};

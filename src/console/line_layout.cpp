@@ -53,7 +53,7 @@ void LineLayout::layOut(std::string_view line)
         at += character.length;
     }
     if (columns.column() == width_) {
-        rowStarts_.push_back(at);  // the cursor stands at the start of the next row, not waiting to wrap
+        rowStarts_.push_back(at);  // the cursor goes to the next row's start, not into deferred wrap
     }
     staleRow_ = kLaidOut;
 }

@@ -65,7 +65,7 @@ struct PromptLayout {
     // it, then its text.
     std::vector<std::string> rows{std::string()};
     int endColumn = 0;           // where the prompt leaves the cursor in its last row
-    bool waitingToWrap = false;  // the last row is full: the terminal waits to wrap
+    bool waitingToWrap = false;  // the last row is full: the terminal is in deferred wrap
 };
 PromptLayout layOutPrompt(std::string_view written, int width);
 

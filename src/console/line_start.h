@@ -34,8 +34,8 @@ public:
     // the width before, are no longer known, nor is the prompt's row once the terminal cut it.
     void keepPlaced(int width, int height);
 
-    // Where the prompt filled its row the terminal waits to wrap: CR LF takes the cursor where
-    // the wrap would, to the line's start. Appended once after each placing.
+    // Where the prompt filled its row the terminal is in deferred wrap: CR LF puts the cursor
+    // where the wrap would, at the line's start. Appended once after each placing.
     void wrapAfterPrompt(std::string& echo);
 
     int width() const { return width_; }

@@ -88,8 +88,8 @@ int columnsWritten(std::string_view bytes, int width);
 
 // Where the cursor of a terminal width columns wide stands in its row as text is written to it
 // byte by byte, as the terminal moves it: a character that does not fit in the rest of its row
-// goes whole to the next; after one written into the last column the terminal waits to wrap
-// (the column is then the width); CR and LF go to a row's start, backspace one column back, tab
+// goes whole to the next; after one written into the last column the terminal is in deferred
+// wrap (the column is then the width); CR and LF go to a row's start, backspace one column back, tab
 // to the next stop short of the last column; escape sequences and other C0 controls take no
 // room.
 class ColumnCounter {
