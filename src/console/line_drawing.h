@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/line_echo.h"
 #include "console/line_layout.h"
@@ -27,7 +26,8 @@ public:
     using Cell = LineLayout::Cell;
     using Prompt = LinePrompt;
 
-    // The line editor's echo (line_echo.h), on the calls below.
+    // As the line editor's echo (line_echo.h): each passes the line's start and size on to the
+    // calls below, which the tests drive directly.
     void startLine(const LineStart& start) override;
     void repainted(const LineStart& start) override;
     void show(std::string_view line, std::size_t cursor, const LineStart& start, std::string& echo) override;

@@ -18,8 +18,8 @@ namespace kestro::io {
 // appends what to write to the echo it is given.
 class PlainEcho : public LineEcho {
 public:
-    // The line editor's echo (line_echo.h), on the calls below. Each show compares the row with
-    // what it shows, so no change needs telling.
+    // As the line editor's echo (line_echo.h): each passes the line's start and size on to the
+    // calls below. Each show compares the row with what stands on it, so no change needs telling.
     void startLine(const LineStart& start) override;
     void repainted(const LineStart& start) override;
     void changedFrom(std::size_t /*position*/) override {}
