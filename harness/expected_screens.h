@@ -9,8 +9,8 @@
 // around what the terminal echoes of typed lines; piped() and onTerminal() turn a text into the
 // bytes that arrive on a pipe (text, line ends and the bell byte only) or on a terminal (with
 // "\r\n" line ends, escape sequences and the echo), pipedWithCrLf() into those the Windows
-// build writes to a pipe, and transcript() into the markers of the scripted console. Defined here, inline, so that tables of cases in other files may be built
-// from them before main.
+// build writes to a pipe, and transcript() into the markers of the scripted console. Defined
+// here, inline, so that tables of cases in other files may be built from them before main.
 namespace kestro::testing {
 
 namespace text {

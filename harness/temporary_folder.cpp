@@ -32,7 +32,8 @@ TemporaryFolder::TemporaryFolder()
 TemporaryFolder::~TemporaryFolder()
 {
     std::error_code ignored;
-    // A test may have taken the rights away from the folder or a file in it; they must go all the same.
+    // A test may have taken the permissions away from the folder or a file in it: given back, so
+    // that the folder can be removed all the same.
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
     for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
         if (!entry.is_symlink(ignored)) {

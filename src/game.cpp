@@ -126,6 +126,7 @@ void playOn(MainState& state, Language language, Level level)
 
     console().setAttribute(state.hOut, kWinColour);
     console().writeLine(variant.winHead + std::to_string(state.attempt) + variant.winTail);
+    // The first read takes the line end the winning guess left; the second waits for Enter.
     console().readChar();
     console().readChar();
     console().clearScreen();

@@ -20,6 +20,8 @@ void hintScreen(MainState& state)
     for (std::size_t i = 1; i < menu.size(); ++i) {
         console().writeLine(menu[i]);
     }
+    // The first read takes the line end the board's answer left; the other two each wait for
+    // Enter.
     console().readChar();
     console().readChar();
     console().readChar();

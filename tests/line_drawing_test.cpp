@@ -75,7 +75,7 @@ const DrawingCase kDrawingCases[] = {
      2,
      kNoPrompt,
      {{"abcd", 4, 0, "abcd"}, {"abd", 2, 2, back(2) + "d" + kErase + back(1)}}},
-    // Written into the last column, the cursor would wait to wrap: CR LF takes it on.
+    // The last column written, the terminal would be in deferred wrap: CR LF takes the cursor on.
     {"AFullRowTakesTheCursorToTheNextRow",
      5,
      4,
@@ -119,6 +119,23 @@ const DrawingCase kDrawingCases[] = {
      0,
      LineDrawing::Prompt{"> ab", {"> ab"}, true},
      {{"abcdef", 6, 0, "abcd\r\nef"}, {"abcdef", 0, kUnchanged, up(1) + "\r" + kErase + "> ab\r\nabcd\r"}}},
+    // Typed ahead up to Home: the row above, just written, stays on the screen.
+    {"ABurstThatEndsAtTheStartKeepsTheRowAbove",
+     4,
+     3,
+     0,
+     LineDrawing::Prompt{"", {"Q?"}, false},
+     {{"abcdefghij", 0, 0, "abcd\r\nefgh\r" + up(1)}}},
+    // Home brought the row above back: what is typed there is drawn down to the screen's
+    // bottom below it, not past it (a line feed there would scroll the row away).
+    {"TypedAfterHomeTheRowsAboveStay",
+     4,
+     3,
+     0,
+     LineDrawing::Prompt{"", {"Q?"}, false},
+     {{"abcdefghij", 10, 0, "abcd\r\nefgh\r\nij"},
+      {"abcdefghij", 0, kUnchanged, up(2) + "\r" + kErase + "Q?\r\nabcd\r\nefgh\r" + up(1)},
+      {"xabcdefghij", 1, 0, "xabc\r\ndefg\r" + up(1) + forward(1)}}},
 };
 
 class Drawing : public ::testing::TestWithParam<DrawingCase> {};
@@ -153,6 +170,37 @@ TEST(LineDrawing, DrawnAnewATallLineShowsItsLastScreen)
     drawing.show("abcdefghij", 10, kNoPrompt, echo);
     EXPECT_EQ(echo, up(1) + "\r" + kErase + "efgh\r\nij");
 }
+
+// Drawn anew on a screen repainted up to the line's start, its prompt's rows standing above it:
+// a line taller than the screen gets as many rows as Home shows with those rows, so that none of
+// them scrolls away.
+struct DrawnAnewCase {
+    const char* name;
+    std::size_t cursor;
+    std::string echo;
+};
+
+const DrawnAnewCase kDrawnAnewCases[] = {
+    {"CursorAtTheStart", 0, "abcd\r\nefgh\r" + up(1)},
+    {"CursorInTheSecondRow", 5, "abcd\r\nefgh\r" + forward(1)},
+    // The cursor's row at the screen's bottom leaves no room for the row above.
+    {"CursorInTheScreensLastRow", 9, "abcd\r\nefgh\r\nij" + back(1)},
+};
+
+class DrawnAnew : public ::testing::TestWithParam<DrawnAnewCase> {};
+
+TEST_P(DrawnAnew, KeepsThePromptsRowsOnTheScreen)
+{
+    const DrawnAnewCase& c = GetParam();
+    LineDrawing drawing;
+    drawing.start(4, 3, 0);
+    drawing.drawAnew();
+    std::string echo;
+    drawing.show("abcdefghij", c.cursor, LineDrawing::Prompt{"", {"Q?"}, false}, echo);
+    EXPECT_EQ(echo, c.echo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawnAnew, ::testing::ValuesIn(kDrawnAnewCases), testing::CaseName());
 
 // A resize, then the next show; the line shown before it at the old size.
 struct ResizeCase {

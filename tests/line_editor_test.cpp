@@ -549,6 +549,26 @@ TEST(TallLine, ALineOfItsOwnKeepsThePromptAboveItsStart)
     EXPECT_EQ(terminal.editor.takeLine(), "5" + std::string(79, '7') + "\n");
 }
 
+// Shown from its start, a tall line keeps its prompt's rows above it when the screen is
+// painted again (a resize, fg) and when it is typed at there.
+TEST(TallLine, ARepaintAtItsStartKeepsThePromptAboveIt)
+{
+    Terminal terminal(20, true, 5);
+    terminal.promptAfter("Your guess (1 attempt)\n");
+    const std::string row(20, '7');
+    terminal.type({std::string(130, '7') + kHome});
+    const Rows home{"Your guess (1 attemp", "t)", row, row, row};
+    EXPECT_EQ(terminal.screen.rows(), home);
+    terminal.resizeAndRepaint(20, 5);
+    EXPECT_EQ(terminal.screen.rows(), home);
+    EXPECT_EQ(terminal.screen.cursorRow(), 2);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 0);
+    terminal.type({"5"});
+    EXPECT_EQ(terminal.screen.rows(), (Rows{"Your guess (1 attemp", "t)", "5" + std::string(19, '7'), row, row}));
+    EXPECT_EQ(terminal.screen.cursorRow(), 2);
+    EXPECT_EQ(terminal.screen.cursorColumn(), 1);
+}
+
 // Left up past the screen's top brings the row above back; an erase there shows the rows
 // below pulled back, down to the screen's bottom.
 TEST(TallLine, LeftUpPastTheTopAndAnEraseThere)

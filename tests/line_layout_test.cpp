@@ -164,5 +164,42 @@ TEST_P(Change, LaysOutTheRowsAsAWholeLayoutDoes)
 
 INSTANTIATE_TEST_SUITE_P(Table, Change, ::testing::ValuesIn(kChangeCases), testing::CaseName());
 
+// A prompt as the terminal lays it out: what draws each row again, colours included, and where
+// the line after it starts.
+struct PromptCase {
+    const char* name;
+    int width;
+    std::string written;
+    std::vector<std::string> rows;
+    int endColumn;
+    bool waitingToWrap;
+};
+
+// clang-format off
+const PromptCase kPromptCases[] = {
+    {"Nothing", 10, "", {""}, 0, false},
+    {"OneRow", 10, "Nick: ", {"Nick: "}, 6, false},
+    {"LinesOfTheirOwn", 10, "SCORE: 5\nNick: ", {"SCORE: 5", "Nick: "}, 6, false},
+    {"AWrappedRow", 4, "abcdef", {"abcd", "ef"}, 2, false},
+    {"AFullRowWaitsToWrap", 4, "abcd", {"abcd"}, 4, true},
+    {"AWideCharacterGoesWhole", 5, "abcd" + kLi, {"abcd", kLi}, 2, false},
+    {"ColoursGoOnIntoTheNextRows", 4, "\x1b[0;91mabcd\x1b[1mef\ngh",
+     {"\x1b[0;91mabcd\x1b[1m", "\x1b[0;91m\x1b[1mef", "\x1b[0;91m\x1b[1mgh"}, 2, false},
+};
+// clang-format on
+
+class Prompt : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(Prompt, IsLaidOutAsTheTerminalLaysItOut)
+{
+    const PromptCase& c = GetParam();
+    const PromptLayout laidOut = layOutPrompt(c.written, c.width);
+    EXPECT_EQ(laidOut.rows, c.rows);
+    EXPECT_EQ(laidOut.endColumn, c.endColumn);
+    EXPECT_EQ(laidOut.waitingToWrap, c.waitingToWrap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Prompt, ::testing::ValuesIn(kPromptCases), testing::CaseName());
+
 }  // namespace
 }  // namespace kestro::io

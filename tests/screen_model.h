@@ -52,7 +52,8 @@ public:
     int usedRows() const;
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
-    // Whether the cursor waits in the last column to wrap with the next character.
+    // Whether the terminal is in deferred wrap: the last column written, the cursor waits there
+    // to wrap with the next character.
     bool wrapPending() const { return wrapPending_; }
 
 private:

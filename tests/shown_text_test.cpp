@@ -167,44 +167,12 @@ TEST(ShownText, ACounterKnowsWhereTheNextCharacterStartsARow)
     EXPECT_TRUE(counter.startsRow(2));
     EXPECT_TRUE(counter.wraps(4));
     EXPECT_FALSE(counter.wraps(0));
+    // Placed, a character says whether it went whole to the next row.
+    EXPECT_TRUE(counter.place(2));
+    EXPECT_EQ(counter.column(), 2);
+    EXPECT_FALSE(counter.place(3));
+    EXPECT_EQ(counter.column(), 5);
 }
-
-// A prompt as the terminal lays it out: what draws each row again, colours included, and where
-// the line after it starts.
-struct WrittenCase {
-    const char* name;
-    int width;
-    std::string written;
-    std::vector<std::string> rows;
-    int endColumn;
-    bool waitingToWrap;
-};
-
-// clang-format off
-const WrittenCase kWrittenCases[] = {
-    {"Nothing", 10, "", {""}, 0, false},
-    {"OneRow", 10, "Nick: ", {"Nick: "}, 6, false},
-    {"LinesOfTheirOwn", 10, "SCORE: 5\nNick: ", {"SCORE: 5", "Nick: "}, 6, false},
-    {"AWrappedRow", 4, "abcdef", {"abcd", "ef"}, 2, false},
-    {"AFullRowWaitsToWrap", 4, "abcd", {"abcd"}, 4, true},
-    {"AWideCharacterGoesWhole", 5, "abcd" + kLi, {"abcd", kLi}, 2, false},
-    {"ColoursGoOnIntoTheNextRows", 4, "\x1b[0;91mabcd\x1b[1mef\ngh",
-     {"\x1b[0;91mabcd\x1b[1m", "\x1b[0;91m\x1b[1mef", "\x1b[0;91m\x1b[1mgh"}, 2, false},
-};
-// clang-format on
-
-class Written : public ::testing::TestWithParam<WrittenCase> {};
-
-TEST_P(Written, IsLaidOutAsTheTerminalLaysItOut)
-{
-    const WrittenCase& c = GetParam();
-    const WrittenRows laidOut = layOutWritten(c.written, c.width);
-    EXPECT_EQ(laidOut.rows, c.rows);
-    EXPECT_EQ(laidOut.endColumn, c.endColumn);
-    EXPECT_EQ(laidOut.waitingToWrap, c.waitingToWrap);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Written, ::testing::ValuesIn(kWrittenCases), kestro::testing::CaseName());
 
 }  // namespace
 }  // namespace kestro::io::text

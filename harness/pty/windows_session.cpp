@@ -1,6 +1,6 @@
 // Plays the Windows build as a player at a terminal meets it: under wine on a pseudo-terminal of
-// its own, wine's console between the two, with the console probe (tests/platform/windows/wine_session/)
-// around kestro.exe. Sessions, each in a fresh folder:
+// its own, wine's console between the two, with the console probe
+// (tests/platform/windows/wine_session/) around kestro.exe. Sessions, each in a fresh folder:
 //   - an English easy game won by halving, with a nick of Polish letters and a CJK character
 //     typed at the console; the board shows it, score.txt holds it in UTF-8 with CR LF; the exit;
 //   - Ctrl-C typed during a guess;
@@ -197,7 +197,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s WINE PROBE KESTRO ABNORMAL_END\n", argv[0]);
         return 2;
     }
-    // The terminal reads and sends UTF-8, as a player's does; wine's console takes it so by the locale.
+    // The terminal reads and sends UTF-8, as a player's does; wine's console takes its encoding
+    // from the locale.
     setenv("LC_ALL", "C.UTF-8", 1);
     const std::vector<std::string> probe{argv[1], windowsPath(argv[2])};
     std::vector<std::string> game = probe;

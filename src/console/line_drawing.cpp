@@ -16,6 +16,39 @@ bool isBefore(LineLayout::Cell a, LineLayout::Cell b)
 
 }  // namespace
 
+void LineDrawing::startLine(const LineStart& start)
+{
+    this->start(start.width(), start.height(), start.column());
+}
+
+void LineDrawing::repainted(const LineStart& start)
+{
+    startLine(start);
+    drawAnew();
+}
+
+void LineDrawing::show(std::string_view line, std::size_t cursor, const LineStart& start, std::string& echo)
+{
+    show(line, cursor, start.prompt(), echo);
+}
+
+void LineDrawing::finish(std::string_view line, const LineStart& start, std::string& echo)
+{
+    show(line, line.size(), start.prompt(), echo);
+    // A line that ends in the last column has already taken the cursor to the next row, as has
+    // an empty one after a prompt that filled its row.
+    if (line.empty() ? !start.prompt().lineStartsWrapped : !cursorAtRowStart()) {
+        echo.push_back('\n');
+    }
+}
+
+void LineDrawing::resize(std::string_view line, std::size_t cursor, LineStart& start, int width, int height,
+                         std::string& echo)
+{
+    start.keepPlaced(width, height);
+    resize(line, cursor, start.width(), start.height(), start.column(), start.prompt(), echo);
+}
+
 void LineDrawing::start(int width, int height, int startColumn)
 {
     layout_.start(width, startColumn);
@@ -24,6 +57,7 @@ void LineDrawing::start(int width, int height, int startColumn)
     shown_ = Cell{0, startColumn};
     drawnEnd_ = shown_;
     lowest_ = 0;
+    rowsAboveShown_ = 0;
     shownAgain_ = false;
 }
 
@@ -36,8 +70,8 @@ void LineDrawing::drawAnew()
 void LineDrawing::changedFrom(std::size_t position)
 {
     if (isStaleAt(position)) {
-        // After an earlier change not yet shown: the rows from the one before that change's
-        // are to be laid out again already (so a paste lays its rows out once).
+        // An earlier change at or before position is not drawn yet, so the layout is already
+        // to be redone from there: a paste lays its rows out once.
         return;
     }
     changedFrom_ = position;
@@ -50,6 +84,21 @@ std::size_t LineDrawing::windowTop() const
 {
     const auto height = static_cast<std::size_t>(height_);
     return lowest_ + 1 > height ? lowest_ + 1 - height : 0;
+}
+
+// The row at the screen's bottom, as far as it is known: below the prompt's rows kept above
+// the line's start, or the lowest row reached.
+std::size_t LineDrawing::screenBottom() const
+{
+    const auto height = static_cast<std::size_t>(height_);
+    return std::max(lowest_, height - 1 - rowsAboveShown_);
+}
+
+// How many of the rows above the line's start the screen holds with the cursor's row.
+std::size_t LineDrawing::rowsAboveWith(const Prompt& prompt, std::size_t cursorRow) const
+{
+    const auto height = static_cast<std::size_t>(height_);
+    return std::min(prompt.rowsAbove.size(), height - 1 - std::min(cursorRow, height - 1));
 }
 
 // The top row of a screen that shows the line's last row at its bottom (or the line's first
@@ -70,6 +119,12 @@ void LineDrawing::show(std::string_view line, std::size_t cursor, const Prompt& 
     const auto height = static_cast<std::size_t>(height_);
     // The line's start is shown with the rows above it, as many as the screen holds with it.
     const std::size_t above = std::min(prompt.rowsAbove.size(), height - 1);
+    if (lowest_ == 0) {
+        // Nothing has scrolled since the prompt was written, or the screen was repainted up to
+        // the line's start: the prompt's rows stand above it and stay, as many as Home keeps
+        // with the cursor's row.
+        rowsAboveShown_ = rowsAboveWith(prompt, target.row);
+    }
     if (target.row < top || (target.row == 0 && lowest_ + 1 + above > height)) {
         // The cursor's row has scrolled away above the screen: the screen shows the line again
         // from that row on, or from as far up as keeps the line's end at the bottom.
@@ -78,7 +133,7 @@ void LineDrawing::show(std::string_view line, std::size_t cursor, const Prompt& 
         // Drawn down to the cursor's row, and after an edit down to the screen's bottom.
         std::size_t bottom = std::max(lowest_, target.row);
         if (changedFrom_ != kUpToDate) {
-            bottom = std::max(bottom, std::min(last, top + height - 1));
+            bottom = std::max(bottom, std::min(last, screenBottom()));
         }
         std::size_t from = changedFrom_;
         if (bottom > lowest_) {
@@ -185,9 +240,9 @@ void LineDrawing::drawFrom(std::string_view line, std::size_t position, Cell cel
             break;
         }
         echo.append(static_cast<std::size_t>(width - column), ' ');
-        // Written into the last column, the cursor waits there to wrap with the next character;
-        // CR LF takes it to where that wrap would, so that it stands where it seems to. On the
-        // screen's bottom row below which nothing is to be shown, CR alone.
+        // The row's last column written, the terminal is in deferred wrap: CR LF puts the cursor
+        // where the wrap would, so that every move after it starts from a known place. On the
+        // screen's bottom row, with nothing to show below it, CR alone (no scroll).
         if (row == bottom) {
             echo.push_back('\r');
             shown_ = Cell{row, 0};
@@ -220,7 +275,7 @@ void LineDrawing::showWindow(std::string_view line, std::size_t top, std::size_t
     // The rows above the line's start, as many as keep the cursor's row on the screen.
     std::size_t above = 0;
     if (top == 0) {
-        above = std::min(prompt.rowsAbove.size(), height - 1 - std::min(cursorRow, height - 1));
+        above = rowsAboveWith(prompt, cursorRow);
         for (auto row = prompt.rowsAbove.end() - static_cast<std::ptrdiff_t>(above); row != prompt.rowsAbove.end();
              ++row) {
             echo += *row;
@@ -228,6 +283,7 @@ void LineDrawing::showWindow(std::string_view line, std::size_t top, std::size_t
         }
     }
     lowest_ = top + height - 1 - above;
+    rowsAboveShown_ = above;
     shown_ = Cell{top, 0};
     Cell from{top, 0};
     if (top == 0) {

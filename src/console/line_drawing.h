@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "console/line_echo.h"
 #include "console/line_layout.h"
+#include "console/line_start.h"
 
 namespace kestro::io {
 
@@ -20,16 +21,19 @@ namespace kestro::io {
 // character written into the last column), so that every move it makes starts from a known
 // place. A line taller than the screen is shown in part: the rows around the cursor, drawn
 // again as the cursor moves up past the top of the screen or down past its bottom.
-class LineDrawing {
+class LineDrawing : public LineEcho {
 public:
     using Cell = LineLayout::Cell;
+    using Prompt = LinePrompt;
 
-    // What the screen shows before the line, drawn again with the line's first row.
-    struct Prompt {
-        std::string lastRow;                 // draws the prompt's last row again, up to the line
-        std::vector<std::string> rowsAbove;  // draws the rows above a line of its own again
-        bool lineStartsWrapped = false;      // the prompt filled its row; the line starts below
-    };
+    // As the line editor's echo (line_echo.h): each passes the line's start and size on to the
+    // calls below, which the tests drive directly.
+    void startLine(const LineStart& start) override;
+    void repainted(const LineStart& start) override;
+    void show(std::string_view line, std::size_t cursor, const LineStart& start, std::string& echo) override;
+    void finish(std::string_view line, const LineStart& start, std::string& echo) override;
+    void resize(std::string_view line, std::size_t cursor, LineStart& start, int width, int height,
+                std::string& echo) override;
 
     // The screen, width by height, shows nothing of the line yet, the cursor standing where its
     // first row starts, in startColumn (less than width).
@@ -38,9 +42,12 @@ public:
     void drawAnew();
 
     // The line changed from position (a character's start) on.
-    void changedFrom(std::size_t position);
+    void changedFrom(std::size_t position) override;
     // The screen is out of date from position or before already.
-    bool isStaleAt(std::size_t position) const { return changedFrom_ != kUpToDate && changedFrom_ <= position; }
+    bool isStaleAt(std::size_t position) const override
+    {
+        return changedFrom_ != kUpToDate && changedFrom_ <= position;
+    }
 
     // Brings the screen up to date: the line as it is now, the cursor before the byte cursor
     // (a character's start).
@@ -59,6 +66,8 @@ private:
     static constexpr std::size_t kUpToDate = SIZE_MAX;
 
     std::size_t windowTop() const;
+    std::size_t screenBottom() const;
+    std::size_t rowsAboveWith(const Prompt& prompt, std::size_t cursorRow) const;
     std::size_t endOnBottomTop() const;
     void moveTo(Cell cell, std::string& echo);
     void drawFrom(std::string_view line, std::size_t position, Cell cell, std::size_t bottom, std::string& echo);
@@ -70,6 +79,7 @@ private:
     std::size_t changedFrom_ = kUpToDate;  // the screen is out of date from this position on
     Cell shown_;                           // where the terminal's cursor stands
     std::size_t lowest_ = 0;               // the lowest row the terminal has reached
+    std::size_t rowsAboveShown_ = 0;       // the prompt's rows kept on the screen above the line
     Cell drawnEnd_;                        // how far the screen shows anything of the line
     bool shownAgain_ = false;              // the line is drawn anew, not just typed
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/line_drawing.h"
+#include "console/plain_echo.h"
 #include "console/shown_text.h"
 #include "console/text.h"
 
@@ -23,79 +25,34 @@ constexpr int kDel = 127;
 
 }  // namespace
 
+LineEditor::LineEditor(Echo echo)
+    : shown_(echo == Echo::plain ? std::unique_ptr<LineEcho>(std::make_unique<PlainEcho>())
+                                 : std::make_unique<LineDrawing>())
+{
+}
+
 void LineEditor::begin(int startColumn, int width, int height)
 {
-    afterPrompt_ = false;
-    promptText_.clear();
-    givenStartColumn_ = startColumn;
-    start(width, height);
+    start_.beginAt(startColumn, width, height);
+    start();
 }
 
 void LineEditor::beginAfter(std::string_view prompt, int width, int height)
 {
-    afterPrompt_ = true;
-    promptText_.assign(prompt);
-    start(width, height);
+    start_.beginAfter(prompt, width, height);
+    start();
 }
 
-void LineEditor::start(int width, int height)
+void LineEditor::start()
 {
     keys_ = KeyDecoder{};
     line_.clear();
     cursor_ = 0;
-    setSize(width, height);
-    showsNothing();
-    plain_.start();
+    shown_->startLine(start_);
     history_.startWalk();
     state_ = State::editing;
     lineTaken_ = false;
-    wrapAfterPrompt();
-}
-
-// Where the prompt filled its row the terminal waits to wrap: CR LF takes the cursor where the
-// wrap would, to the line's start.
-void LineEditor::wrapAfterPrompt()
-{
-    if (waitingToWrap_) {
-        echo_ += "\r\n";
-        waitingToWrap_ = false;
-        prompt_.lineStartsWrapped = true;
-    }
-}
-
-void LineEditor::setSize(int width, int height)
-{
-    width_ = std::max(width, 1);
-    height_ = std::max(height, 1);
-    prompt_ = LineDrawing::Prompt{};
-    waitingToWrap_ = false;
-    if (afterPrompt_) {
-        placePrompt();
-    } else {
-        startColumn_ = std::clamp(givenStartColumn_, 0, width_ - 1);
-    }
-    placedColumn_ = startColumn_;
-}
-
-// The prompt laid out as the terminal lays it out at this width: the line starts where it ends,
-// and its last row is kept with the escape sequences (colours) written before it. Filled to its
-// last column, the prompt's row leaves the terminal waiting to wrap: the line starts at the
-// start of the next row.
-void LineEditor::placePrompt()
-{
-    text::WrittenRows prompt = text::layOutWritten(promptText_, width_);
-    waitingToWrap_ = prompt.waitingToWrap;
-    startColumn_ = waitingToWrap_ ? 0 : prompt.endColumn;
-    prompt_.lastRow = prompt.rows.back();
-    // A line that starts a row of its own has the rows before it above it (the last one too,
-    // where the prompt filled it), as many as leave a row for the line.
-    if (startColumn_ == 0) {
-        if (!waitingToWrap_) {
-            prompt.rows.pop_back();
-        }
-        const std::size_t kept = std::min(prompt.rows.size(), static_cast<std::size_t>(height_ - 1));
-        prompt_.rowsAbove.assign(prompt.rows.end() - static_cast<std::ptrdiff_t>(kept), prompt.rows.end());
-    }
+    start_.wrapAfterPrompt(echo_);
 }
 
 void LineEditor::feed(unsigned char byte)
@@ -244,9 +201,9 @@ void LineEditor::insert(const std::string& text)
     // UTF-8 character typed apart): that one is shown again, unless all that close before the
     // cursor is to be shown again already (as in a paste).
     const bool shownAgainAlready =
-        cursor_ >= text::kLongestShownCharacter && drawing_.isStaleAt(cursor_ - text::kLongestShownCharacter);
+        cursor_ >= text::kLongestShownCharacter && shown_->isStaleAt(cursor_ - text::kLongestShownCharacter);
     if (!shownAgainAlready) {
-        drawing_.changedFrom(text::characterStart(line_, cursor_));
+        shown_->changedFrom(text::characterStart(line_, cursor_));
     }
     cursor_ = text::boundaryFrom(line_, cursor_ + text.size());
 }
@@ -263,32 +220,20 @@ void LineEditor::erase(std::size_t from, std::size_t to)
     } else if (cursor_ > from) {
         cursor_ = from;
     }
-    drawing_.changedFrom(from < line_.size() ? text::characterStart(line_, from) : from);
+    shown_->changedFrom(from < line_.size() ? text::characterStart(line_, from) : from);
     cursor_ = text::boundaryFrom(line_, cursor_);
 }
 
 void LineEditor::showRecalled()
 {
     cursor_ = line_.size();
-    drawing_.changedFrom(0);
+    shown_->changedFrom(0);
 }
 
 void LineEditor::finishLine()
 {
     cursor_ = line_.size();
-    if (echoKind_ == Echo::plain) {
-        plain_.finish(line_, startColumn_, width_, echo_);
-        if (!line_.empty() || !prompt_.lineStartsWrapped) {
-            echo_.push_back('\n');
-        }
-    } else {
-        render();
-        // A line that ends in the last column has already taken the cursor to the next row, as
-        // has an empty one after a prompt that filled its row.
-        if (line_.empty() ? !prompt_.lineStartsWrapped : !drawing_.cursorAtRowStart()) {
-            echo_.push_back('\n');
-        }
-    }
+    shown_->finish(line_, start_, echo_);
     state_ = State::finished;
 }
 
@@ -317,39 +262,9 @@ std::string LineEditor::takeEcho()
 
 void LineEditor::resize(int width, int height)
 {
-    if (state_ != State::editing) {
-        return;
+    if (state_ == State::editing) {
+        shown_->resize(line_, cursor_, start_, width, height, echo_);
     }
-    if (echoKind_ == Echo::plain) {
-        resizePlain(width, height);
-        return;
-    }
-    width_ = std::max(width, 1);
-    height_ = std::max(height, 1);
-    startColumn_ = std::min(placedColumn_, width_ - 1);
-    prompt_.rowsAbove.clear();  // as the terminal kept them, laid out for the width before
-    if (startColumn_ != placedColumn_) {
-        prompt_.lastRow.clear();  // cut by the terminal, as far as it is kept at all
-    }
-    waitingToWrap_ = false;
-    drawing_.resize(line_, cursor_, width_, height_, startColumn_, prompt_, echo_);
-}
-
-// Back to the line's start: by the prompt's row written again where it is known (the terminal
-// may have moved what stood after it), else by backspaces. Then all of it is written again, and
-// the rest of the room blanked, over whatever the terminal kept of the row.
-void LineEditor::resizePlain(int width, int height)
-{
-    if (afterPrompt_) {
-        setSize(width, height);
-        echo_.push_back('\r');
-        echo_ += prompt_.lastRow;
-        wrapAfterPrompt();
-    } else {
-        plain_.backToStart(echo_);
-        setSize(width, height);
-    }
-    plain_.showsUnknown(width_ - startColumn_ - 1);
 }
 
 void LineEditor::redraw(int width, int height)
@@ -358,26 +273,14 @@ void LineEditor::redraw(int width, int height)
         return;
     }
     echo_.clear();  // what was not shown yet: the repainted screen is as the line started
-    setSize(width, height);
-    showsNothing();
-    drawing_.drawAnew();
-    wrapAfterPrompt();
-}
-
-// The screen shows nothing of the line yet, the cursor standing where it starts.
-void LineEditor::showsNothing()
-{
-    drawing_.start(width_, height_, startColumn_);
-    plain_.showsNothing();
+    start_.place(width, height);
+    shown_->repainted(start_);
+    start_.wrapAfterPrompt(echo_);
 }
 
 void LineEditor::render()
 {
-    if (echoKind_ == Echo::plain) {
-        plain_.show(line_, cursor_, startColumn_, width_, echo_);
-    } else {
-        drawing_.show(line_, cursor_, prompt_, echo_);
-    }
+    shown_->show(line_, cursor_, start_, echo_);
 }
 
 }  // namespace kestro::io

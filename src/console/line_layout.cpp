@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/shown_text.h"
+#include "console/text.h"
 
 namespace kestro::io {
 
@@ -46,14 +47,13 @@ void LineLayout::layOut(std::string_view line)
     columns.place(rowStartColumn(staleRow_));
     while (at < line.size()) {
         const text::ShownCharacter character = text::characterAt(line, at, width_);
-        if (columns.wraps(character.width)) {
+        if (columns.place(character.width)) {
             rowStarts_.push_back(at);  // after a full row, or a wide character going whole to the next
         }
-        columns.place(character.width);
         at += character.length;
     }
     if (columns.column() == width_) {
-        rowStarts_.push_back(at);  // the cursor stands at the start of the next row, not waiting to wrap
+        rowStarts_.push_back(at);  // the cursor goes to the next row's start, not into deferred wrap
     }
     staleRow_ = kLaidOut;
 }
@@ -89,6 +89,48 @@ LineLayout::Cell LineLayout::drawStart(std::string_view line, std::size_t positi
         cell.column = 0;
     }
     return cell;
+}
+
+PromptLayout layOutPrompt(std::string_view written, int width)
+{
+    PromptLayout laidOut;
+    std::string sequences;  // all written so far, in force from here on
+    std::size_t rowStart = 0;
+    const auto startRow = [&](std::size_t at, std::size_t end) {
+        laidOut.rows.back().append(written.substr(rowStart, end - rowStart));
+        laidOut.rows.push_back(sequences);
+        rowStart = at;
+    };
+    text::ColumnCounter columns(width);
+    std::size_t at = 0;
+    while (at < written.size()) {
+        const auto byte = static_cast<unsigned char>(written[at]);
+        if (byte == text::kEscapeByte) {
+            const std::size_t end = text::escapeSequenceEnd(written, at);
+            sequences.append(written.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        if (text::isControlByte(byte)) {
+            if (byte == '\n') {
+                startRow(at + 1, at);
+            }
+            columns.write(byte);
+            ++at;
+            continue;
+        }
+        const std::string_view rest = written.substr(at);
+        const int characterWidth = text::columnsWritten(rest, columns.width());
+        // A row written to its last column wraps with the next character that takes room.
+        if (columns.place(characterWidth)) {
+            startRow(at, at);
+        }
+        at += text::characterAt(rest, 0).length;
+    }
+    laidOut.rows.back().append(written.substr(rowStart));
+    laidOut.waitingToWrap = columns.column() == columns.width();
+    laidOut.endColumn = columns.column();
+    return laidOut;
 }
 
 }  // namespace kestro::io

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,5 +56,17 @@ private:
     std::vector<std::size_t> rowStarts_{0};  // where each row's first character is
     std::size_t staleRow_ = 0;               // rows from this one on are to be laid out again
 };
+
+// What was written before a line (its prompt), laid out as the terminal lays it out from a row's
+// start: a character that does not fit in the rest of its row goes whole to the next, escape
+// sequences take no room.
+struct PromptLayout {
+    // What draws each row again from its start: the escape sequences (colours) written before
+    // it, then its text.
+    std::vector<std::string> rows{std::string()};
+    int endColumn = 0;           // where the prompt leaves the cursor in its last row
+    bool waitingToWrap = false;  // the last row is full: the terminal is in deferred wrap
+};
+PromptLayout layOutPrompt(std::string_view written, int width);
 
 }  // namespace kestro::io

@@ -16,6 +16,47 @@ void back(std::string& echo, int columns)
 
 }  // namespace
 
+void PlainEcho::startLine(const LineStart& /*start*/)
+{
+    start();
+}
+
+void PlainEcho::repainted(const LineStart& /*start*/)
+{
+    showsNothing();
+}
+
+void PlainEcho::show(std::string_view line, std::size_t cursor, const LineStart& start, std::string& echo)
+{
+    show(line, cursor, start.column(), start.width(), echo);
+}
+
+void PlainEcho::finish(std::string_view line, const LineStart& start, std::string& echo)
+{
+    finish(line, start.column(), start.width(), echo);
+    if (!line.empty() || !start.prompt().lineStartsWrapped) {
+        echo.push_back('\n');
+    }
+}
+
+// Back to the line's start: by the prompt's row written again where it is known (the terminal
+// may have moved what stood after it), else by backspaces. Then all of it is written again, and
+// the rest of the room blanked, over whatever the terminal kept of the row.
+void PlainEcho::resize(std::string_view /*line*/, std::size_t /*cursor*/, LineStart& start, int width, int height,
+                       std::string& echo)
+{
+    if (start.afterPrompt()) {
+        start.place(width, height);
+        echo.push_back('\r');
+        echo += start.prompt().lastRow;
+        start.wrapAfterPrompt(echo);
+    } else {
+        backToStart(echo);
+        start.place(width, height);
+    }
+    showsUnknown(start.width() - start.column() - 1);
+}
+
 void PlainEcho::start()
 {
     from_ = 0;
@@ -148,10 +189,10 @@ void PlainEcho::finish(std::string_view line, int startColumn, int width, std::s
     columns.place(startColumn);
     for (std::size_t at = 0; at < line.size();) {
         const text::ShownCharacter character = text::characterAt(line, at, width);
-        if (columns.wraps(character.width)) {
-            echo.append(static_cast<std::size_t>(width - columns.column()), ' ');
+        const int rowLeft = width - columns.column();
+        if (columns.place(character.width)) {
+            echo.append(static_cast<std::size_t>(rowLeft), ' ');
         }
-        columns.place(character.width);
         text::appendShown(echo, line, at, character);
         at += character.length;
     }

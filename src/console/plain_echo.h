@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/line_echo.h"
+#include "console/line_start.h"
+
 namespace kestro::io {
 
 // The echo of a typed line for a terminal that takes no escape sequences: text, backspace and
@@ -13,8 +16,19 @@ namespace kestro::io {
 // the room when the cursor goes past either end. With no room at all, nothing of it shows until
 // it is finished; once finished it is written whole, as a line of text is. It does no I/O: it
 // appends what to write to the echo it is given.
-class PlainEcho {
+class PlainEcho : public LineEcho {
 public:
+    // As the line editor's echo (line_echo.h): each passes the line's start and size on to the
+    // calls below. Each show compares the row with what stands on it, so no change needs telling.
+    void startLine(const LineStart& start) override;
+    void repainted(const LineStart& start) override;
+    void changedFrom(std::size_t /*position*/) override {}
+    bool isStaleAt(std::size_t /*position*/) const override { return true; }
+    void show(std::string_view line, std::size_t cursor, const LineStart& start, std::string& echo) override;
+    void finish(std::string_view line, const LineStart& start, std::string& echo) override;
+    void resize(std::string_view line, std::size_t cursor, LineStart& start, int width, int height,
+                std::string& echo) override;
+
     // A new line: nothing of it shown yet, from its start.
     void start();
     // Nothing of the line stands on the screen (a repainted screen): the cursor is at its start.

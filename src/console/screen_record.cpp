@@ -58,7 +58,7 @@ void ScreenRecord::dropOldest()
 {
     // The kept text starts at or before the newest kLimit bytes, and no earlier than the newest
     // 2 * kLimit: at the latest line start there, else at the latest start of a row of the line
-    // cut into, else at the latest character's start. Each is looked for outside escape sequences.
+    // cut into, else at the latest character's start; none inside an escape sequence.
     const std::size_t oldest = text_.size() - 2 * kLimit;
     const std::size_t newest = text_.size() - kLimit;
     struct Candidate {

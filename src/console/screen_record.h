@@ -11,11 +11,12 @@
 namespace kestro::io {
 
 // What the program has shown on its screen since the last clear, kept so that the screen can be
-// painted again as it was (after a stop and continue). It does no I/O: the terminal backend tells it what it writes. Of a long text only the newest
-// kLimit to 2 * kLimit bytes are kept, with the colour in force where they start: from a line's
-// start where one is near, else from the start of a row of the line they cut into, so that the
-// repaint puts each character in the row and column it had, the rows counted as the terminal
-// lays them out (text::ColumnCounter); a bell is no text.
+// painted again as it was (after a stop and continue). It does no I/O: the terminal backend
+// tells it what it writes. Of a long text only the newest kLimit to 2 * kLimit bytes are kept,
+// with the colour in force where they start: from a line's start where one is near, else from
+// the start of a row of the line they cut into, so that the repaint puts each character in the
+// row and column it had, the rows counted as the terminal lays them out (text::ColumnCounter);
+// a bell is no text.
 class ScreenRecord {
 public:
     static constexpr std::size_t kLimit = std::size_t{64} * 1024;

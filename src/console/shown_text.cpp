@@ -233,56 +233,15 @@ void ColumnCounter::endCharacterBefore(unsigned char byte)
     }
 }
 
-void ColumnCounter::place(int columns)
+bool ColumnCounter::place(int columns)
 {
-    if (wraps(columns)) {
+    const bool wrapped = wraps(columns);
+    if (wrapped) {
         column_ = 0;
         ++rows_;
     }
     column_ += columns;
-}
-
-WrittenRows layOutWritten(std::string_view written, int width)
-{
-    WrittenRows laidOut;
-    std::string sequences;  // all written so far, in force from here on
-    std::size_t rowStart = 0;
-    const auto startRow = [&](std::size_t at, std::size_t end) {
-        laidOut.rows.back().append(written.substr(rowStart, end - rowStart));
-        laidOut.rows.push_back(sequences);
-        rowStart = at;
-    };
-    ColumnCounter columns(width);
-    std::size_t at = 0;
-    while (at < written.size()) {
-        const auto byte = static_cast<unsigned char>(written[at]);
-        if (byte == kEscapeByte) {
-            const std::size_t end = escapeSequenceEnd(written, at);
-            sequences.append(written.substr(at, end - at));
-            at = end;
-            continue;
-        }
-        if (isControlByte(byte)) {
-            if (byte == '\n') {
-                startRow(at + 1, at);
-            }
-            columns.write(byte);
-            ++at;
-            continue;
-        }
-        const std::string_view rest = written.substr(at);
-        const int characterWidth = columnsWritten(rest, columns.width());
-        // A row written to its last column wraps with the next character that takes room.
-        if (columns.wraps(characterWidth)) {
-            startRow(at, at);
-        }
-        columns.place(characterWidth);
-        at += characterAt(rest, 0).length;
-    }
-    laidOut.rows.back().append(written.substr(rowStart));
-    laidOut.waitingToWrap = columns.column() == columns.width();
-    laidOut.endColumn = columns.column();
-    return laidOut;
+    return wrapped;
 }
 
 }  // namespace kestro::io::text

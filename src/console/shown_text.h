@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/text.h"
 
@@ -89,8 +88,8 @@ int columnsWritten(std::string_view bytes, int width);
 
 // Where the cursor of a terminal width columns wide stands in its row as text is written to it
 // byte by byte, as the terminal moves it: a character that does not fit in the rest of its row
-// goes whole to the next; after one written into the last column the terminal waits to wrap
-// (the column is then the width); CR and LF go to a row's start, backspace one column back, tab
+// goes whole to the next; after one written into the last column the terminal is in deferred
+// wrap (the column is then the width); CR and LF go to a row's start, backspace one column back, tab
 // to the next stop short of the last column; escape sequences and other C0 controls take no
 // room.
 class ColumnCounter {
@@ -103,8 +102,9 @@ public:
 
     // One byte as written.
     void write(unsigned char byte);
-    // A character of so many columns written (width() at most).
-    void place(int columns);
+    // A character of so many columns written (width() at most): on the next row if it does not
+    // fit in the rest of this one. True if it went to the next row.
+    bool place(int columns);
 
     // The cursor's column in its row, 0 to width().
     int column() const { return column_; }
@@ -129,15 +129,5 @@ private:
     Escape escape_ = Escape::none;
     std::string character_;  // the UTF-8 character under way
 };
-
-// Text written to a terminal from a row's start (a prompt), as the terminal lays it out.
-struct WrittenRows {
-    // What draws each row again from its start: the escape sequences (colours) written before
-    // it, then its text.
-    std::vector<std::string> rows{std::string()};
-    int endColumn = 0;           // where the text leaves the cursor in its last row
-    bool waitingToWrap = false;  // the last row is full: the terminal waits to wrap
-};
-WrittenRows layOutWritten(std::string_view written, int width);
 
 }  // namespace kestro::io::text

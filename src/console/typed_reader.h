@@ -13,9 +13,9 @@
 namespace kestro::io {
 
 // Typed input on a terminal or a page: the key channel's key presses and the line channel's
-// edited lines, both from the one stream of bytes the backend's TypedInput gives. A line is edited by a
-// LineEditor, its echo shown through the backend, and handed out a byte at a time; no byte typed
-// after its line end is taken, so that is there for the next read of either kind. Once the
+// edited lines, both from the one stream of bytes the backend's TypedInput gives. A line is
+// edited by a LineEditor, its echo shown through the backend, and handed out a byte at a time;
+// no byte typed after its line end is taken, so that is there for the next read of either kind. Once the
 // input has ended (Ctrl-D on an empty line, or the stream closed) every read says so. Backends
 // whose lines come edited already (the Windows console, a script) use its keys alone.
 class TypedReader {
@@ -35,7 +35,7 @@ public:
     // it is finished; false at the end of input.
     bool editLine(int startColumn, int width, int height);
     // The same for a line begun after a prompt, all that was written since the last line end
-    // (see LineEditor::beginAfter).
+    // (see LineStart::beginAfter).
     bool editLineAfter(std::string_view prompt, int width, int height);
     // The line last edited, with its line end.
     const std::string& line() const { return line_; }

@@ -26,8 +26,9 @@ namespace kestro::io::terminal_mode {
 // whole run: no echo, no line editing, while Ctrl-C, Ctrl-\ and Ctrl-Z stay signals. leaving is
 // written to standard output on every way out and before a stop (at most 64 bytes; empty when
 // standard output is not a terminal), after the settings are put back and as far as the
-// terminal takes it within half a second: one that takes no output never holds up the end. Installs the signal handlers; SIGPIPE and SIGXFSZ are
-// ignored, so a write that cannot be done fails instead of killing the program.
+// terminal takes it within half a second: one that takes no output never holds up the end.
+// Installs the signal handlers; SIGPIPE and SIGXFSZ are ignored, so a write that cannot be done
+// fails instead of killing the program.
 void takeOver(std::string_view leaving);
 
 // What the signal handlers saw since the last call.
@@ -38,26 +39,26 @@ struct Events {
 };
 Events takeEvents();
 
-// Lets in the signals the waits let in (Ctrl-Z, the continue, a resize) that came meanwhile, for
-// work that waits for nothing and so would keep them off until it ends; true if any came. The
-// caller then takes the events.
+// Unblocks SIGTSTP, SIGCONT and SIGWINCH for a moment, so that their handlers run for any that
+// is pending: for long work that does not wait and would keep them blocked until it ends. True
+// if any was pending; the caller then takes the events.
 bool letSignalsIn();
 
-// The program waits only through these two, which let the signals it sees to (Ctrl-Z, the
-// continue, a resize) in for the wait alone (and a write, below): kept out at all other times,
-// one that comes meanwhile waits for the next wait and ends it at once, so none is missed for
-// coming just before a wait begins.
+// The program waits only through these two. SIGTSTP, SIGCONT and SIGWINCH are blocked at all
+// other times and unblocked for the wait alone, atomically with it (ppoll, pselect), and for a
+// write (below): one that arrives before a wait stays pending and ends that wait at once, so
+// none is missed.
 // poll() on fds for at most timeoutMs (forever if negative): its result, -1 with EINTR when a
 // signal came.
 int waitFor(struct pollfd* fds, int count, int timeoutMs);
 // Sleeps until deadline (CLOCK_MONOTONIC); false if a signal came first.
 bool sleepUntil(const struct timespec& deadline);
 
-// While one of these lives, those signals are let in as in a wait, for a write to a terminal
-// that is not taking output: on Ctrl-Z the terminal throws away the output it holds without
-// waking a writer that waits for room, so only the signal can end that write. A write it ends
-// comes back short or with EINTR. What came meanwhile is held off again at the end, for the
-// next wait as ever: the stop still comes once the output is out.
+// While one of these lives, those three signals are unblocked as in a wait, for a write to a
+// terminal that is not taking output: on Ctrl-Z the terminal throws away the output it holds
+// without waking a writer that waits for room, so only the signal can end that write. A write it
+// ends comes back short or with EINTR. At its end they are blocked again, so one that comes
+// later waits for the next wait as ever: the stop still comes once the output is out.
 class SignalsLetInForWrite {
 public:
     SignalsLetInForWrite();

@@ -313,20 +313,23 @@ TEST_F(AtTheNickPrompt, AResizeWhileStoppedIsTakenIntoAccountAfterTheContinue)
     EXPECT_EQ(recordAfterEnter(game), recordOf("X" + half));
 }
 
-// A guess of 3100 digits at 20 by 5 (a line of its own, far taller than the screen): Home and Esc
-// show its start under the prompt's rows again, and so does what is typed after Esc.
-TEST_F(WidthsOfTheLocale, ATallGuessKeepsItsPromptInViewAtItsStart)
+// The game at its first guess on a screen of 20 by 5: the prompt's last rows, as many as leave
+// a row for the line; nothing if the game did not get there.
+std::optional<Rows> reachTheFirstGuess(LiveGame& game)
 {
-    LiveGame game(kTerminal, inUtf8());
-    ShownScreen screen(game.terminal(), 20, 5);
-    ASSERT_TRUE(game.reachesFirstMenu()) << game->output();
     const Variant& variant = englishEasy();
+    if (!game.reachesFirstMenu()) {
+        return std::nullopt;
+    }
     game->send(std::string(1, variant.languageKey));
-    ASSERT_TRUE(game->waitFor(onTerminal(variant.menu().substr(variant.menu().size() - 40)), 10s));
-    ASSERT_TRUE(game->waitUntilReading(10s));
+    if (!game->waitFor(onTerminal(variant.menu().substr(variant.menu().size() - 40)), 10s) ||
+        !game->waitUntilReading(10s)) {
+        return std::nullopt;
+    }
     game->send(std::string(1, variant.levelKey));
-    ASSERT_TRUE(game->waitFor(variant.prompt(1), 10s));
-    // The prompt's last four rows of twenty columns, as many as leave a row for the line.
+    if (!game->waitFor(variant.prompt(1), 10s)) {
+        return std::nullopt;
+    }
     const std::string prompt = variant.prompt(1);
     Rows promptRows;
     for (std::size_t at = 0; at < prompt.size(); at += 20) {
@@ -336,22 +339,58 @@ TEST_F(WidthsOfTheLocale, ATallGuessKeepsItsPromptInViewAtItsStart)
     }
     promptRows.erase(promptRows.begin(),
                      promptRows.end() - std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(promptRows.size())));
+    return promptRows;
+}
+
+// A guess of 3100 digits at 20 by 5 (a line of its own, far taller than the screen): Home and Esc
+// show its start under the prompt's rows again, and so does what is typed after Esc.
+TEST_F(WidthsOfTheLocale, ATallGuessKeepsItsPromptInViewAtItsStart)
+{
+    LiveGame game(kTerminal, inUtf8());
+    ShownScreen screen(game.terminal(), 20, 5);
+    const auto promptRows = reachTheFirstGuess(game);
+    ASSERT_TRUE(promptRows) << game->output();
     game->send(std::string(3100, '7'));
     EXPECT_EQ(rowOf(screen.settled(), 3), std::string(20, '7'));
     game->send(kHome);
-    Rows atStart = promptRows;
+    Rows atStart = *promptRows;
     atStart.resize(5, std::string(20, '7'));
     const TerminalScreen& home = screen.settled();
     EXPECT_EQ(home.rows(), atStart);
-    EXPECT_EQ(home.cursorRow(), static_cast<int>(promptRows.size()));
+    EXPECT_EQ(home.cursorRow(), static_cast<int>(promptRows->size()));
     EXPECT_EQ(home.cursorColumn(), 0);
     game->send("\x1b");
-    Rows cleared = promptRows;
+    Rows cleared = *promptRows;
     cleared.emplace_back();
     EXPECT_EQ(screen.settled().rows(), cleared);
     game->send("5");
     cleared.back() = "5";
     EXPECT_EQ(screen.settled().rows(), cleared);
+}
+
+// The same guess shown from its start keeps the prompt's rows above it when the screen is
+// painted again after Ctrl-Z and fg, and when a digit is typed there.
+TEST_F(WidthsOfTheLocale, ATallGuessAtItsStartKeepsItsPromptAfterARepaint)
+{
+    LiveGame game(kTerminal, inUtf8());
+    ShownScreen screen(game.terminal(), 20, 5);
+    const auto promptRows = reachTheFirstGuess(game);
+    ASSERT_TRUE(promptRows) << game->output();
+    game->send(std::string(3100, '7') + kHome);
+    Rows atStart = *promptRows;
+    atStart.resize(5, std::string(20, '7'));
+    EXPECT_EQ(screen.settled().rows(), atStart);
+    game->send("\x1a");
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() == 'T'; }, 5s)) << "not stopped";
+    game->signal(SIGCONT);
+    ASSERT_TRUE(game->waitUntil([&] { return game->runState() != 'T'; }, 5s)) << "not continued";
+    const TerminalScreen& repainted = screen.settled();
+    EXPECT_EQ(repainted.rows(), atStart);
+    EXPECT_EQ(repainted.cursorRow(), static_cast<int>(promptRows->size()));
+    EXPECT_EQ(repainted.cursorColumn(), 0);
+    game->send("5");
+    atStart[promptRows->size()] = "5" + std::string(19, '7');
+    EXPECT_EQ(screen.settled().rows(), atStart);
 }
 
 // A nick of 70000 two-byte characters (140 KB) is more than the screen record keeps whole, so
