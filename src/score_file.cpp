@@ -348,7 +348,6 @@ Result appendRecord(Stream& file, const std::string& nick, int attempt)
         }
         return {Outcome::failed, failure};
     }
-    use.flushToDisk();
     if (journaled) {
         removeSmallFile(kJournalName);
     }

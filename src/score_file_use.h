@@ -66,7 +66,8 @@ public:
     Failure append(std::string_view bytes, std::string_view more = {});
     // Cuts the file back to the given length.
     bool cutTo(std::uint64_t length);
-    // Has what was written reach the disk before anything that depends on it.
+    // Has what was written reach the disk before anything that depends on it (a rolled back
+    // record, before its journal goes).
     void flushToDisk();
     // Removes the file held from its folder.
     Failure removeFile();
@@ -86,7 +87,9 @@ private:
 std::optional<Stamp> stampOf(const std::string& name);
 
 // A small file beside the score file, created anew with the pieces' bytes one after another and
-// on the disk when this returns; fails if the name is taken.
+// on the disk when this returns (a journal is there before its record's first byte is written, so
+// that even the machine gone leaves none of a record without its journal); fails if the name is
+// taken.
 Failure writeNewFile(const std::string& name, std::initializer_list<std::string_view> pieces);
 // The whole of a small file; nullopt if there is none or it cannot be read.
 std::optional<std::string> readSmallFile(const std::string& name);

@@ -62,13 +62,6 @@ Failure writeAll(int descriptor, std::initializer_list<std::string_view> pieces)
     return Failure::none;
 }
 
-// The folder of a name, to have a new entry in it reach the disk.
-std::string folderOf(const std::string& name)
-{
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? "." : name.substr(0, slash + 1);
-}
-
 }  // namespace
 
 Failure failureOf(int error)
@@ -177,21 +170,14 @@ Failure writeNewFile(const std::string& name, std::initializer_list<std::string_
         return failed();
     }
     Failure failure = writeAll(descriptor, pieces);
-    if (failure == Failure::none && ::fsync(descriptor) != 0) {
+    if (failure == Failure::none && ::fdatasync(descriptor) != 0) {
         failure = failed();
     }
     ::close(descriptor);
     if (failure != Failure::none) {
         ::unlink(name.c_str());
-        return failure;
     }
-    // The new name itself on the disk too.
-    const int folder = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return Failure::none;
+    return failure;
 }
 
 std::optional<std::string> readSmallFile(const std::string& name)
