@@ -138,8 +138,8 @@ void playOn(MainState& state, Language language, Level level)
         console().writeLine(variant.scoreFileBusy);
     } else if (saved.outcome == score_file::Outcome::failed) {
         const score_file::Reason reason = score_file::reasonFor(saved.failure);
-        console().writeLine(std::string("Wynik nie zapisany (") + reason.polish + ")|Score not saved (" + reason.english +
-                            ")");
+        console().writeLine(std::string("Wynik nie zapisany (") + reason.polish + ")|Score not saved (" +
+                            reason.english + ")");
     }
     console().readChar();
     console().clearScreen();

@@ -239,9 +239,10 @@ TEST_F(ScoreFile, FileStreamFailedEarlierStillWritesTheRecord)
 TEST_F(ScoreFile, FolderInTheFilesPlaceIsLeftAloneAndSaidSo)
 {
     ASSERT_TRUE(std::filesystem::create_directory(scoreFile()));
-    EXPECT_NE(win("ann").find("Your nick is:{type ann}Wynik nie zapisany (to nie jest plik)|Score not saved (not a "
-                              "plain file)\n{type }{clear}"),
-              std::string::npos);
+    EXPECT_NE(
+        win("ann").find(
+            "Your nick is:{type ann}Wynik nie zapisany (to nie jest plik)|Score not saved (not a " "plain file)\n{type }{clear}"),
+        std::string::npos);
 }
 
 #ifndef _WIN32  // a folder's modes are POSIX's
@@ -254,9 +255,10 @@ TEST_F(ScoreFile, ReadOnlyFolderIsSaidSo)
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     const std::string transcript = win("ann");
     ::chmod(folder.c_str(), 0755);
-    EXPECT_NE(transcript.find("Your nick is:{type ann}Wynik nie zapisany (brak uprawnien)|Score not saved (permission "
-                              "denied)\n{type }{clear}"),
-              std::string::npos);
+    EXPECT_NE(
+        transcript.find(
+            "Your nick is:{type ann}Wynik nie zapisany (brak uprawnien)|Score not saved (permission " "denied)\n{type }{clear}"),
+        std::string::npos);
     EXPECT_EQ(::access(scoreFile().c_str(), F_OK), -1);
 }
 #endif

@@ -50,10 +50,10 @@ std::string journalFor(std::size_t start, const std::string& record, bool sameFi
 
 struct JournalCase {
     const char* name;
-    std::string tail;                 // what the file holds after kBefore
-    std::string kept;                 // what of it is kept
-    bool sameFile = true;             // the journal is of this very file
-    const char* journal = nullptr;    // else one as the game writes it
+    std::string tail;               // what the file holds after kBefore
+    std::string kept;               // what of it is kept
+    bool sameFile = true;           // the journal is of this very file
+    const char* journal = nullptr;  // else one as the game writes it
 };
 
 // clang-format off
@@ -75,9 +75,8 @@ protected:
     void SetUp() override
     {
         writeFile(scoreFile(), kBefore + GetParam().tail);
-        writeFile(journal(), GetParam().journal != nullptr
-                                 ? GetParam().journal
-                                 : journalFor(kBefore.size(), kRecord, GetParam().sameFile));
+        writeFile(journal(), GetParam().journal != nullptr ? GetParam().journal
+                                                           : journalFor(kBefore.size(), kRecord, GetParam().sameFile));
     }
     std::string journal() const { return scoreFile() + "-journal"; }
     // The file's lines as the board lists them, with the kept tail's.
@@ -97,7 +96,7 @@ TEST_P(LeftJournal, AWinPutsTheFileBackExactlyThenAppends)
 {
     winAs("new");
     const std::string kept = kBefore + GetParam().kept;
-    EXPECT_EQ(readFile(scoreFile()), kept + (kept.back() == '\n' ? "" : "\n") + "new: 1\n");
+    EXPECT_EQ(readTextFile(scoreFile()), kept + (kept.back() == '\n' ? "" : "\n") + "new: 1\n");
     EXPECT_FALSE(fs::exists(journal()));
 }
 
@@ -156,12 +155,14 @@ TEST_F(ScoreFileEdges, FilePastFourGibibytes)
         end.put('\n');
     }
     Session board("", "2\n");
-    EXPECT_EQ(board.run(scoreBoard).substr(0, 13 + records.find("r11")), "{bell}{clear}" + records.substr(0, records.find("r11")));
+    EXPECT_EQ(board.run(scoreBoard).substr(0, 13 + records.find("r11")),
+              "{bell}{clear}" + records.substr(0, records.find("r11")));
     winAs("far");
-    EXPECT_EQ(fs::file_size(scoreFile()), kFar + 7);
+    const std::string record = "far: 1" + std::string(score_file::kLineEnd);
+    EXPECT_EQ(fs::file_size(scoreFile()), kFar + record.size());
     std::ifstream file(scoreFile(), std::ios::binary);
     file.seekg(static_cast<std::streamoff>(kFar - 1));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "\nfar: 1\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "\n" + record);
 }
 
 #ifndef _WIN32  // a link is made by any user on POSIX only
@@ -187,7 +188,7 @@ TEST_F(ScoreFileEdges, DeleteKeepsAFileThatChangedSinceItWasShown)
     score_file::Stream stream;
     const score_file::Board shown = score_file::readFirstLines(stream);
     ASSERT_TRUE(shown.lines);
-    std::ofstream(scoreFile(), std::ios::app) << "new: 2\n";
+    std::ofstream(scoreFile(), std::ios::app | std::ios::binary) << "new: 2\n";
     EXPECT_EQ(score_file::remove(shown.shown).outcome, score_file::Outcome::changed);
     EXPECT_EQ(readFile(scoreFile()), "old: 1\nnew: 2\n");
     const score_file::Board again = score_file::readFirstLines(stream);
@@ -207,9 +208,10 @@ TEST_F(ScoreFileEdges, DeleteThatFailsIsSaidSo)
     Session session("", "1\n");
     const std::string transcript = session.run(scoreBoard);
     ::chmod(folder.c_str(), 0755);
-    EXPECT_NE(transcript.find("{type 1}Plik wynikow nie usuniety (brak uprawnien)|The score file was not removed "
-                              "(permission denied)\n{pause 2000}{clear}"),
-              std::string::npos);
+    EXPECT_NE(
+        transcript.find(
+            "{type 1}Plik wynikow nie usuniety (brak uprawnien)|The score file was not removed " "(permission denied)\n{pause 2000}{clear}"),
+        std::string::npos);
     EXPECT_EQ(readFile(scoreFile()), "ann: 3\n");
 }
 #endif

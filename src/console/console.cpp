@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/shown_text.h"
 #include "console/pc_keys.h"
+#include "console/shown_text.h"
 
 namespace kestro::io {
 

@@ -66,14 +66,10 @@ bool isFolder(const std::string& name)
 
 HANDLE openFor(const std::string& name, ScoreFileUse::Access access)
 {
-    // Appending reads too: the last byte, and a torn record to compare with its journal. Only a
-    // change may remove the file.
+    // Appending reads too: the last byte, and a torn record to compare with its journal.
     DWORD wanted = GENERIC_READ;
     if (access != ScoreFileUse::Access::read) {
         wanted |= GENERIC_WRITE;
-    }
-    if (access == ScoreFileUse::Access::change) {
-        wanted |= DELETE;
     }
     return CreateFileA(name.c_str(), wanted, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        access == ScoreFileUse::Access::append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -228,13 +224,11 @@ void ScoreFileUse::flushToDisk()
     }
 }
 
-// Removed through the handle held, so that it is this very file: it goes once the handle closes.
+// The name still leads to the file held, as no copy replaces it while this use has it; the file
+// goes once the handle closes.
 Failure ScoreFileUse::removeFile()
 {
-    FILE_DISPOSITION_INFO remove{};
-    remove.DeleteFile = TRUE;
-    if (hold_->handle == INVALID_HANDLE_VALUE ||
-        !SetFileInformationByHandle(hold_->handle, FileDispositionInfo, &remove, sizeof remove)) {
+    if (hold_->handle == INVALID_HANDLE_VALUE || !DeleteFileA(hold_->name.c_str())) {
         return failed();
     }
     return Failure::none;
@@ -280,8 +274,9 @@ Failure writeNewFile(const std::string& name, std::initializer_list<std::string_
 
 std::optional<std::string> readSmallFile(const std::string& name)
 {
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }

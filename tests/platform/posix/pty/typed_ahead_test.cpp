@@ -201,7 +201,8 @@ TEST(FileSizeLimit, RecordIsWrittenWholeOrNotAtAll)
 // away when the terminal is given back: the shell that reads the terminal next never runs them.
 TEST(TypedDuringTheLastPause, NeverReachesTheShell)
 {
-    LiveGame game(kTerminal, Launch().through({"sh", "-c", "\"$0\"; read line; echo \"next read: $line\"", KESTRO_BINARY}));
+    LiveGame game(kTerminal,
+                  Launch().through({"sh", "-c", "\"$0\"; read line; echo \"next read: $line\"", KESTRO_BINARY}));
     // The program is the shell's child: what it shows tells where it is.
     const auto menu = game->waitFor(onTerminal(kMainMenu), 15s, 0);
     ASSERT_TRUE(menu) << game->output();
