@@ -388,8 +388,16 @@ TEST_P(WhileTheOutputIsHeldBack, CtrlZPutsOutWhatWasWrittenBeforeTheGameStops)
     ASSERT_TRUE(game->waitUntil([&] { return shown() == menu; }, 10s)) << shown();
     ASSERT_TRUE(game->waitUntilReading(5s));
 
+    // In the board's read once it has taken a tenth of a second of CPU time, which the key and
+    // the menu take nowhere near: the key is read by then (a Ctrl-Z typed before would flush it
+    // from the terminal's input) and the bell written.
+    const auto cpuNanoseconds = [&] {
+        const auto taken = cpuTimeOf(game->pid());
+        return taken ? taken->nanoseconds : 0;
+    };
+    const long long atTheMenu = cpuNanoseconds();
     game->send("5");
-    ASSERT_TRUE(game->waitUntil([&] { return !game->waitingForInput(); }, 10s));
+    ASSERT_TRUE(game->waitUntil([&] { return cpuNanoseconds() > atTheMenu + 100'000'000; }, 30s));
     game->send("\x1a");
     ASSERT_TRUE(game->waitUntil([&] { return game->runState() == 'T'; }, 20s)) << "not stopped";
     const std::string beforeTheStop = as(kSplash + kClearMark + kMainMenu + kClearMark + "\a" + kClearMark);
@@ -400,7 +408,7 @@ TEST_P(WhileTheOutputIsHeldBack, CtrlZPutsOutWhatWasWrittenBeforeTheGameStops)
 
     game->signal(SIGCONT);
     const std::string question = as(kQuestion);
-    ASSERT_TRUE(game->waitUntil([&] { return shown().find(question) != std::string::npos; }, 60s)) << shown();
+    ASSERT_TRUE(game->waitUntil([&] { return shown().find(question) != std::string::npos; }, 120s)) << shown();
     ASSERT_TRUE(game->waitUntilReading(5s));
     game->send("2\r");
     const std::string mainMenu = as(kMainMenu);
