@@ -116,13 +116,21 @@ const kBoardQuestion = '||CZY USUNAC ZASPIS?|REMOVE SAVE?||';
 export const showAwaited = terminal => {
     const touchKeys = document.getElementById('touch-keys');
     const main = document.getElementById('page');
-    // The screen's lines, each whole however many rows it wraps over.
+    // The screen's text since the game last cleared it, scrolled back rows included, each line
+    // whole however many rows it wraps over.
+    let screenStart = 0;
+    terminal.parser.registerCsiHandler({ final: 'J' }, params => {
+        if (params[0] === 2) {
+            screenStart = terminal.buffer.active.baseY;
+        }
+        return false;  // and the terminal clears as ever
+    });
     const boardAsks = () => {
         const buffer = terminal.buffer.active;
         let screen = '';
-        for (let y = buffer.baseY; y < buffer.baseY + terminal.rows; ++y) {
+        for (let y = Math.min(screenStart, buffer.baseY); y < buffer.length; ++y) {
             const line = buffer.getLine(y);
-            screen += (line.isWrapped ? '' : '\n') + line.translateToString(!line.isWrapped);
+            screen += (line.isWrapped ? '' : '\n') + line.translateToString();
         }
         return screen.includes(kBoardQuestion);
     };

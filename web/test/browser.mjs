@@ -288,6 +288,20 @@ export async function openGame(context, url, { beforeLoad, beforeLoadArgs = [] }
     return page;
 }
 
+// The main menu's lines from its top rule to its bottom one, as the game writes them.
+export const kMainMenuLines = [
+    '                ---------------------',
+    '                         MENU        ',
+    '                =====================',
+    '                ||SELECT | WYBIERZ ||',
+    '                ||-----------------||',
+    '                ||1. POLSKI        ||',
+    '                ||2. ENGLISH       ||',
+    '                ||3. EXIT          ||',
+    '                ||4. ABOUT         ||',
+    '                ||5. SCORES        ||',
+    '                =====================',
+];
 export const kMainMenuLast = '||5. SCORES        ||';
 export const kInvalidKey = 'Nie ma takiej opcji w menu | There is no such option in the menu';
 export const waitForMainMenu = page => waitForText(page, kMainMenuLast);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    coloursOf, englishEasyPrompt, openHiddenConsole, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
+    coloursOf, englishEasyPrompt, kMainMenuLines, openHiddenConsole, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
     openGame, pressEnter, readScreen, recordScreensBeforeClears, screensBeforeClears, startEnglishEasyGame, typeLine, waitForMainMenu,
     waitForScreen, waitForText, winEnglishEasyGame,
 } from './browser.mjs';
@@ -24,21 +24,7 @@ describe('the page', { concurrency: true }, () => {
         const whole = await waitForText(page, 'guess the number');
         assert.equal(whole.rows[0], 'KESTRO - zgadnij liczbe | guess the number');
         const menu = await waitForMainMenu(page);
-        assert.deepEqual(menu.rows.slice(0, 13), [
-            '',
-            '                ---------------------',
-            '                         MENU        ',
-            '                =====================',
-            '                ||SELECT | WYBIERZ ||',
-            '                ||-----------------||',
-            '                ||1. POLSKI        ||',
-            '                ||2. ENGLISH       ||',
-            '                ||3. EXIT          ||',
-            '                ||4. ABOUT         ||',
-            '                ||5. SCORES        ||',
-            '                =====================',
-            '              ',
-        ]);
+        assert.deepEqual(menu.rows.slice(0, 13), ['', ...kMainMenuLines, '              ']);
         for (let row = 1; row <= 11; ++row) {
             assert.deepEqual(coloursOf(menu, menu.rows[row].trim()), [kBrightBlue], `row ${row}`);
         }
