@@ -8,7 +8,7 @@ import { connectProgram } from './page-program.js';
 import { keepForOffline } from './page-offline.js';
 import { createReader } from './page-reader.js';
 import { nextTask, openTerminal } from './page-terminal.js';
-import { placeTouchKeys, takePhoneKeyboard } from './page-touch.js';
+import { placeTouchKeys, showAwaited, takePhoneKeyboard } from './page-touch.js';
 import { createTypedQueue } from './page-typed.js';
 import { scoreStorage } from './kestro-storage.js';
 
@@ -25,13 +25,17 @@ const start = async () => {
         return;
     }
 
+    // The game hears of every change of the terminal's size at its next wait, and of what it
+    // waits for the page shows.
+    let awaiting = () => {};
+    const typedQueue = createTypedQueue(() => newRun(), what => awaiting(what));
     const frame = document.getElementById('terminal');
-    const { terminal, displayWidth, follow } = await openTerminal(frame);
+    const { terminal, displayWidth } = await openTerminal(frame, typedQueue.changeSize);
+    awaiting = showAwaited(terminal);
     // The browser tests read the screen and the widths through these.
     window.kestroTerminal = terminal;
     await nextTask();
 
-    const typedQueue = createTypedQueue(() => newRun());
     const reader = createReader(terminal, typedQueue.lastTyped);
 
     // Whether keys go to the game, for the hints (index.html).
@@ -52,15 +56,20 @@ const start = async () => {
     };
     const storage = scoreStorage(() => say(kTexts.recordsNotKept));
 
-    const { page, newRun } = connectProgram({ terminal, displayWidth, follow, reader, typedQueue, storage });
+    const { page, newRun } = connectProgram({ terminal, displayWidth, reader, typedQueue, storage });
     window.kestroPage = page;
     await nextTask();
 
     // The keys, the clicks and the first run in one task, so that no key or click can start a
     // run of its own before it.
-    terminal.onData(typedQueue.takeInput);
-    takePhoneKeyboard(terminal, typedQueue.takeInput);
-    placeTouchKeys(terminal, typedQueue.takeInput);
+    // Whatever types, the terminal comes back from its scrollback to the line typed on.
+    const takeInput = data => {
+        terminal.scrollToBottom();
+        typedQueue.takeInput(data);
+    };
+    terminal.onData(takeInput);
+    takePhoneKeyboard(terminal, takeInput);
+    placeTouchKeys(terminal, takeInput);
     // A click or tap anywhere gives the terminal the focus (but on the page's own controls), and
     // on the end screen starts a new run.
     document.addEventListener('click', event => {

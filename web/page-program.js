@@ -3,14 +3,18 @@
 // What the program calls on the page: each run is handed, as Module.kestroPage, the object
 // made here, and src/platform/web/web_backend.cpp and score_file_use.cpp call nothing else of
 // the page:
-//   show(bytes, bell, drawn, polish)   the bytes (UTF-8 terminal output, a view of the
-//                                 program's memory good for the call only) onto the terminal, the
-//                                 bell sounded with them if bell, Polish text if polish; drawn()
-//                                 once the terminal has them
+//   show(bytes, bell, drawn, polish, repainted)   the bytes (UTF-8 terminal output, a view of
+//                                 the program's memory good for the call only) onto the terminal,
+//                                 the bell sounded with them if bell, Polish text if polish, the
+//                                 screen painted again at a new size if repainted; drawn() once
+//                                 the terminal has them
 //   takeTypedByte()               a typed byte waiting, or -2 (kNoByteYet) if none is
-//   waitTypedByte(ms, received)   received(byte) with the next typed byte, or with -2 once ms
-//                                 have passed (never if ms is negative)
-//   cursorColumn(), columns(), rows()   where the cursor stands, the terminal's size
+//   waitTypedByte(ms, line, received)   received(byte) with the next typed byte, with -2 once ms
+//                                 have passed (never if ms is negative), or with -3 once the
+//                                 terminal's size changes; line: a line is being edited
+//   sleep(ms, woken)              woken(0) once ms have passed, or woken(-3) once the terminal's
+//                                 size changes
+//   columns(), rows()             the terminal's size
 //   displayWidth(codePoint)       the columns (0, 1 or 2) the terminal gives a character
 //   storage                       the score file's storage: { usable (a promise of a boolean),
 //                                 takeTurn(), endTurn() (promises), notKept() }
@@ -35,22 +39,26 @@ const compileGame = () => (async () => {
 })();
 
 // Returns { page, newRun }: the object the program is handed, and a way to start a run.
-export const connectProgram = ({ terminal, displayWidth, follow, reader, typedQueue, storage }) => {
+export const connectProgram = ({ terminal, displayWidth, reader, typedQueue, storage }) => {
     // What the program shows comes as a view of its memory, good for the call only: it is copied
     // into a buffer of the page's own, kept from screen to screen (a new buffer for every screen
     // would cost each key more time than the copy). The program waits until a screen is drawn
-    // before it shows the next, so the terminal is done with the buffer by then. A bell rung with
+    // before it shows the next, so the terminal is done with the buffer by then. Output brings
+    // the screen back from its scrollback, as on a terminal that scrolls on output (xterm's
+    // default), and a clear that erased the scrollback leaves it nowhere else. A bell rung with
     // the text is sounded once the terminal has it (after a key, the terminal has drawn it by
     // then), so the bell never holds up the screen.
     let shown = new Uint8Array(0);
-    const show = (bytes, bell, drawn, polish) => {
-        reader.showing(bytes, polish);
+    const show = (bytes, bell, drawn, polish, repainted) => {
+        if (!repainted) {
+            reader.showing(bytes, polish);  // a repaint tells nothing new
+        }
         if (shown.length < bytes.length) {
             shown = new Uint8Array(2 * bytes.length);
         }
         shown.set(bytes);
         terminal.write(shown.subarray(0, bytes.length), () => {
-            follow();
+            terminal.scrollToBottom();
             drawn();
         });
         if (bell) {
@@ -62,14 +70,14 @@ export const connectProgram = ({ terminal, displayWidth, follow, reader, typedQu
         show,
         takeTypedByte: typedQueue.takeTypedByte,
         waitTypedByte: typedQueue.waitTypedByte,
-        cursorColumn: () => terminal.buffer.active.cursorX,
+        sleep: typedQueue.sleep,
         columns: () => terminal.cols,
         rows: () => terminal.rows,
         displayWidth,
         storage,
         ended() {
             typedQueue.endRun();
-            terminal.write(kEndScreen, follow);
+            terminal.write(kEndScreen, () => terminal.scrollToBottom());
             reader.writing(kEndScreen);
         },
     };

@@ -1,5 +1,5 @@
 // The terminal the game runs on (xterm.js), in a console's colours, measuring characters by the
-// Unicode 11 widths the game's line editor asks for, and sized to the window.
+// Unicode 11 widths the game's line editor asks for, and as large as the window lets it be.
 
 // A console's sixteen colours (ANSI order: black, red, green, yellow, blue, magenta, cyan, white,
 // then the bright ones), each in its console hue, the dark ones and bright blue lifted towards
@@ -26,30 +26,34 @@ const unicode11Widths = () => {
 // The bounds of the font's size, in CSS px (see the fit below).
 const kSmallestFont = 12;
 const kLargestFont = 32;
+// The screen the font is fitted to, where the window has room for it: the game's widest line
+// (the board's message when there are no records) and its 25 rows.
+const kWidestLine = 84;
+const kScreenRows = 25;
+// Where a screen is taller than the terminal, the rows above it are kept to scroll back to (the
+// game's clear erases them, so this only bounds a long run of lines).
+const kScrollback = 1000;
 
 // Resolves in a task of its own: the browser paints and answers between the page's start's
 // parts, instead of after one long task.
 export const nextTask = () => new Promise(resolve => setTimeout(resolve, 0));
 
 // Opens the terminal in the element (the frame, in its stage), fitted to the stage at once and
-// whenever that changes, and resolves to { terminal, displayWidth, follow() (the frame to the
-// text, after the screen changed) }. Made, opened and fitted in three tasks.
-export const openTerminal = async element => {
+// whenever that changes, and resolves to { terminal, displayWidth }; resized() is called after
+// each change of the terminal's columns or rows. Made, opened and fitted in three tasks.
+export const openTerminal = async (element, resized) => {
     const terminal = new Terminal({
-        cols: 80,
-        rows: 25,
-        // Where the fit below leaves it on a phone, so the first fit there changes nothing and
-        // the screen is measured and drawn once.
+        cols: kWidestLine,
+        rows: kScreenRows,
+        // Where the fit below leaves it on a phone, so the first fit there measures and draws
+        // the screen once.
         fontSize: kSmallestFont,
         convertEol: true,
-        scrollback: 0,  // the game's screen only: a clear leaves nothing to scroll back to
+        scrollback: kScrollback,
         theme: kPalette,
         fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace',
         allowProposedApi: true,  // for terminal.unicode
     });
-    // With nothing to scroll back to, the terminal would send the wheel to the game as arrow
-    // keys (invalid keys at a menu): it never reaches the game.
-    terminal.attachCustomWheelEventHandler(() => false);
     const widths = unicode11Widths();
     terminal.unicode.register(widths);
     terminal.unicode.activeVersion = widths.version;
@@ -60,80 +64,43 @@ export const openTerminal = async element => {
     // moves and draws as the terminal does.
     const displayWidth = codePoint => widths.wcwidth(codePoint);
 
-    // The font is the largest (up to 32 px, in quarter pixels) that shows the whole screen in
-    // the stage, but never smaller than 12 px, so that a phone's text stays legible: where the
-    // stage is smaller than the screen, the frame shows the part of it the game's text is on
-    // (see follow). The font is found from the screen's size at the font it has, as the screen
-    // grows with the font; once more a quarter pixel smaller if rounding made it too large.
+    // The terminal is as large as the stage holds, as a terminal window is: the font is the
+    // largest (up to 32 px, in quarter pixels) that shows the game's widest line and 25 rows
+    // there, but never smaller than 12 px, so that a phone's text stays legible; the columns
+    // (at most the widest line's) and the rows are then those that fit, and the game wraps its
+    // lines to them. The font is found from the cells' size at the font it has, as they grow
+    // with the font; once more a quarter pixel smaller if rounding made it too large. The
+    // scrollbar, where it takes room (not on a phone), has its own beside the screen.
     const stage = element.parentElement;
     const screenElement = terminal.element.querySelector('.xterm-screen');
-    let cell = { width: 0, height: 0 };
-    let shown = { columns: terminal.cols, rows: terminal.rows };  // what the frame has room for
+    const viewport = terminal.element.querySelector('.xterm-viewport');
+    const scrollbar = viewport.offsetWidth - viewport.clientWidth;
+    terminal.element.style.paddingRight = `${scrollbar}px`;
     const measureCell = () => {
         const box = screenElement.getBoundingClientRect();
-        cell = { width: box.width / terminal.cols, height: box.height / terminal.rows };
-        return box;
+        return { width: box.width / terminal.cols, height: box.height / terminal.rows };
     };
     const fit = () => {
         const border = element.offsetWidth - element.clientWidth;
-        const room = { width: stage.clientWidth - border, height: stage.clientHeight - border };
-        const fontFor = box => Math.floor(4 * terminal.options.fontSize *
-            Math.min(room.width / box.width, room.height / box.height)) / 4;
+        const room = { width: stage.clientWidth - border - scrollbar, height: stage.clientHeight - border };
+        const fontFor = cell => Math.floor(4 * terminal.options.fontSize *
+            Math.min(room.width / (kWidestLine * cell.width), room.height / (kScreenRows * cell.height))) / 4;
         const clamped = size => Math.min(kLargestFont, Math.max(kSmallestFont, size));
-        let size = clamped(fontFor(measureCell()));
+        let cell = measureCell();
+        let size = clamped(fontFor(cell));
         for (let tries = 0; tries < 2 && size !== terminal.options.fontSize; ++tries) {
             terminal.options.fontSize = size;
-            const box = measureCell();
-            if ((box.width > room.width || box.height > room.height) && size > kSmallestFont) {
+            cell = measureCell();
+            if ((kWidestLine * cell.width > room.width || kScreenRows * cell.height > room.height) && size > kSmallestFont) {
                 size = clamped(size - 0.25);
             }
         }
-        shown = {
-            columns: Math.min(terminal.cols, Math.floor(room.width / cell.width + 0.01)),
-            rows: Math.min(terminal.rows, Math.floor(room.height / cell.height + 0.01)),
-        };
-        follow();
-    };
-    // Where the frame shows only part of the screen: the part with the text and the cursor on
-    // it, moved as little as it takes; if that is more than the frame holds, the cursor and as
-    // much of the text before it as fits.
-    const offsetAlong = (first, last, cursor, room, whole, now) => {
-        let offset;
-        if (last < room) {
-            offset = 0;
-        } else if (last - first < room) {
-            offset = Math.min(Math.max(now, last - room + 1), first);
-        } else {
-            offset = Math.max(Math.min(first, cursor), cursor - room + 1);
+        const columns = Math.max(1, Math.min(kWidestLine, Math.floor(room.width / cell.width + 0.01)));
+        const rows = Math.max(1, Math.floor(room.height / cell.height + 0.01));
+        if (columns !== terminal.cols || rows !== terminal.rows) {
+            terminal.resize(columns, rows);
+            resized();
         }
-        return Math.min(Math.max(offset, 0), whole - room);
-    };
-    let offset = { column: 0, row: 0 };
-    const follow = () => {
-        if (shown.columns === terminal.cols && shown.rows === terminal.rows) {
-            if (offset.column !== 0 || offset.row !== 0) {
-                offset = { column: 0, row: 0 };
-                element.scrollTo(0, 0);
-            }
-            return;
-        }
-        const buffer = terminal.buffer.active;
-        const text = { left: buffer.cursorX, right: buffer.cursorX, top: buffer.cursorY, bottom: buffer.cursorY };
-        for (let y = 0; y < terminal.rows; ++y) {
-            const line = buffer.getLine(buffer.viewportY + y).translateToString(true);
-            const start = line.search(/\S/);
-            if (start >= 0) {
-                text.left = Math.min(text.left, start);
-                text.right = Math.max(text.right, line.length - 1);
-                text.top = Math.min(text.top, y);
-                text.bottom = Math.max(text.bottom, y);
-            }
-        }
-        offset = {
-            column: offsetAlong(text.left, text.right, buffer.cursorX, shown.columns, terminal.cols, offset.column),
-            row: offsetAlong(text.top, text.bottom, buffer.cursorY, shown.rows, terminal.rows, offset.row),
-        };
-        element.scrollTo(offset.column * cell.width, offset.row * cell.height);
     };
 
     // The stage changes with the window, the page's bar and keys; the screen with the font, which
@@ -149,5 +116,5 @@ export const openTerminal = async element => {
     await nextTask();
     fit();
     element.style.visibility = '';
-    return { terminal, displayWidth, follow };
+    return { terminal, displayWidth };
 };

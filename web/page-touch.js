@@ -1,4 +1,5 @@
-// Typing without a physical keyboard: a phone's own keyboard, and the row of on-screen keys.
+// Typing without a physical keyboard: a phone's own keyboard, and the row of on-screen keys; and
+// what the game waits for, shown on those keys and beside the board's question.
 
 // A phone's own keyboard types through input events rather than keys: text, a line break, a
 // deletion, each with no key of its own (or one named "Unidentified", code 229, as Android
@@ -103,4 +104,42 @@ export const placeTouchKeys = (terminal, takeInput) => {
     } else {
         touchKeys.hidden = true;
     }
+};
+
+// The board's question, as the game draws it: a line it reads with no prompt of its own.
+const kBoardQuestion = '||CZY USUNAC ZASPIS?|REMOVE SAVE?||';
+
+// Returns awaiting(what) for the typed queue: while the game waits for a line ('line': Enter
+// ends its pauses and its lines, though the screen says nothing of it after the win line, the
+// nick or About) the on-screen Enter key shows it, and while it waits for a menu's key ('key')
+// the digits do; at the board's question the page's hint says it wants a number and Enter.
+export const showAwaited = terminal => {
+    const touchKeys = document.getElementById('touch-keys');
+    const main = document.getElementById('page');
+    // The screen's text since the game last cleared it, scrolled back rows included, each line
+    // whole however many rows it wraps over.
+    let screenStart = 0;
+    terminal.parser.registerCsiHandler({ final: 'J' }, params => {
+        if (params[0] === 2) {
+            screenStart = terminal.buffer.active.baseY;
+        }
+        return false;  // and the terminal clears as ever
+    });
+    const boardAsks = () => {
+        const buffer = terminal.buffer.active;
+        let screen = '';
+        for (let y = Math.min(screenStart, buffer.baseY); y < buffer.length; ++y) {
+            const line = buffer.getLine(y);
+            screen += (line.isWrapped ? '' : '\n') + line.translateToString();
+        }
+        return screen.includes(kBoardQuestion);
+    };
+    return what => {
+        if (what) {
+            touchKeys.dataset.awaits = what;
+        } else {
+            delete touchKeys.dataset.awaits;
+        }
+        main.classList.toggle('asks-number', what === 'line' && boardAsks());
+    };
 };

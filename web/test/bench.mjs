@@ -1,7 +1,7 @@
 // The page's figures, printed and not checked: the bytes it loads (as sent, and gzip-compressed
 // as static servers send text), the time to the splash's first text, and a key at the main menu
 // until the difficulty menu is drawn (with the screen reader switch off and on), beside a page
-// that only echoes the key into the same terminal.
+// that only echoes the key into the same terminal (and writes a first text once it is open).
 import { readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -19,6 +19,7 @@ const terminal = new Terminal(window.echoOptions);
 terminal.loadAddon(new Unicode11Addon.Unicode11Addon());
 terminal.unicode.activeVersion = '11';
 terminal.open(document.getElementById('terminal'));
+terminal.write('KESTRO');
 terminal.focus();
 terminal.onData(data => terminal.write(data));
 window.kestroTerminal = terminal;
@@ -69,11 +70,18 @@ function watchTerminal() {
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = value => `${value.toFixed(3)} ms`;
 
-// Presses key, resolving to the time from its keydown until the screen shows text.
+// Presses key, resolving to the times from its keydown until the terminal's buffer shows text
+// (drawn) and until the frame that paints it begins (painted).
 async function keyToScreen(page, key, text) {
-    await page.evaluate(wanted => { window.pending = window.whenDrawn(wanted); }, text);
+    await page.evaluate(wanted => {
+        window.pending = window.whenDrawn(wanted).then(drawn =>
+            new Promise(resolve => requestAnimationFrame(() => resolve({ drawn, painted: performance.now() }))));
+    }, text);
     await page.keyboard.press(key);
-    return page.evaluate(async () => (await window.pending) - window.keyDownAt);
+    return page.evaluate(async () => {
+        const { drawn, painted } = await window.pending;
+        return { drawn: drawn - window.keyDownAt, painted: painted - window.keyDownAt };
+    });
 }
 
 const server = await serve(pageDir, { 'echo.html': echoPage }, { isolated: true });
@@ -141,6 +149,21 @@ try {
     await reference.evaluateOnNewDocument(given => { window.echoOptions = given; }, options);
     await reference.goto(`${server.url}echo.html`);
 
+    // The echo page's first text, each load a first visit too, in the same window.
+    const echoFirst = [];
+    for (let load = 0; load < kLoads; ++load) {
+        const visit = await chromium.browser.createBrowserContext();
+        const opened = await visit.newPage();
+        await opened.evaluateOnNewDocument(watchTerminal);
+        await opened.evaluateOnNewDocument(given => { window.echoOptions = given; }, options);
+        await opened.goto(`${server.url}echo.html`);
+        echoFirst.push(await opened.evaluate(() => window.splashDrawn));
+        await visit.close();
+    }
+    console.log(`echo page opened to its first text, median of ${kLoads}: ${ms(median(echoFirst))} ` +
+                `(${ms(Math.min(...echoFirst))} to ${ms(Math.max(...echoFirst))}); the page's ratio ` +
+                `${(median(splash) / median(echoFirst)).toFixed(2)} (aim < 1.5)`);
+
     // Key '2' at the main menu until the English difficulty menu is drawn (key '4' goes back),
     // and a key echoed, taking turns so that a change of load falls on all.
     const game = Object.fromEntries(Object.keys(pages).map(name => [name, []]));
@@ -158,11 +181,14 @@ try {
         await reference.evaluate(() => window.kestroTerminal.write('\r'));
         echo.push(await keyToScreen(reference, key, `${key}`));
     }
-    console.log(`key echoed into the terminal, median of ${kRounds}:   ${ms(median(echo))}`);
+    const of = (times, part) => median(times.map(time => time[part]));
+    console.log(`key echoed into the terminal, median of ${kRounds}:   ${ms(of(echo, 'drawn'))}, ` +
+                `to its frame ${ms(of(echo, 'painted'))}`);
     for (const [name, times] of Object.entries(game)) {
         const aim = name.endsWith('on') ? 3 : 2;
-        console.log(`key to the difficulty menu drawn, ${name}, median of ${kRounds}: ${ms(median(times))}, ` +
-                    `ratio ${(median(times) / median(echo)).toFixed(2)} (aim < ${aim})`);
+        console.log(`key to the difficulty menu drawn, ${name}, median of ${kRounds}: ${ms(of(times, 'drawn'))}, ` +
+                    `ratio ${(of(times, 'drawn') / of(echo, 'drawn')).toFixed(2)} (aim < ${aim}); to its frame ` +
+                    `${ms(of(times, 'painted'))}, ratio ${(of(times, 'painted') / of(echo, 'painted')).toFixed(2)} (aim < 1.2)`);
     }
     await context.close();
 } finally {

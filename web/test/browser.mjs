@@ -125,9 +125,10 @@ export async function launchBrowser(extraArgs = []) {
     };
 }
 
-// The visible screen of the page's terminal: rows of text, and for each row each cell's colour
-// as { fg, bg } (xterm's palette numbers, or -1 for the default); null while the page has not
-// made its terminal yet (it does so in the tasks after its load).
+// The visible screen of the page's terminal: rows of text, the lines they show (a line the
+// terminal wrapped over rows whole, from its first row in view), and for each row each cell's
+// colour as { fg, bg } (xterm's palette numbers, or -1 for the default); null while the page has
+// not made its terminal yet (it does so in the tasks after its load).
 export function readScreen(page) {
     return page.evaluate(() => {
         if (!window.kestroTerminal) {
@@ -135,10 +136,18 @@ export function readScreen(page) {
         }
         const buffer = window.kestroTerminal.buffer.active;
         const rows = [];
+        const lines = [];
         const colours = [];
         for (let y = buffer.viewportY; y < buffer.viewportY + window.kestroTerminal.rows; ++y) {
             const line = buffer.getLine(y);
             rows.push(line.translateToString(true));
+            const next = buffer.getLine(y + 1);
+            const piece = line.translateToString(!(next?.isWrapped && y + 1 < buffer.viewportY + window.kestroTerminal.rows));
+            if (line.isWrapped && lines.length > 0) {
+                lines[lines.length - 1] += piece;
+            } else {
+                lines.push(piece);
+            }
             const cells = [];
             for (let x = 0; x < line.length; ++x) {
                 const cell = line.getCell(x);
@@ -149,7 +158,7 @@ export function readScreen(page) {
             }
             colours.push(cells);
         }
-        return { rows, colours, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
+        return { rows, lines, colours, cursor: { x: buffer.cursorX, y: buffer.cursorY } };
     });
 }
 
@@ -165,14 +174,14 @@ export function readAllLines(page) {
     });
 }
 
-// Waits until the visible screen's text satisfies test(text); the screen text is rows joined by
-// line ends, without trailing blank rows.
+// Waits until the visible screen's text satisfies test(text); the screen text is its lines (the
+// rows a line wraps over joined) joined by line ends, without trailing blank lines.
 export async function waitForScreen(page, test, { timeout = 20000, what = 'screen' } = {}) {
     const deadline = Date.now() + timeout;
     let last = '';
     for (;;) {
         const screen = await readScreen(page);
-        last = screen?.rows.join('\n').replace(/\n+$/, '') ?? '(no terminal yet)';
+        last = screen?.lines.join('\n').replace(/\n+$/, '') ?? '(no terminal yet)';
         if (screen && test(last, screen)) {
             return screen;
         }
@@ -279,6 +288,20 @@ export async function openGame(context, url, { beforeLoad, beforeLoadArgs = [] }
     return page;
 }
 
+// The main menu's lines from its top rule to its bottom one, as the game writes them.
+export const kMainMenuLines = [
+    '                ---------------------',
+    '                         MENU        ',
+    '                =====================',
+    '                ||SELECT | WYBIERZ ||',
+    '                ||-----------------||',
+    '                ||1. POLSKI        ||',
+    '                ||2. ENGLISH       ||',
+    '                ||3. EXIT          ||',
+    '                ||4. ABOUT         ||',
+    '                ||5. SCORES        ||',
+    '                =====================',
+];
 export const kMainMenuLast = '||5. SCORES        ||';
 export const kInvalidKey = 'Nie ma takiej opcji w menu | There is no such option in the menu';
 export const waitForMainMenu = page => waitForText(page, kMainMenuLast);
@@ -331,12 +354,12 @@ export async function halveToWin(page, firstAttempt, enterLine = typeLine) {
         const screen = await waitForScreen(page, text =>
             text.includes(kEnglishEasy.prompt(attempt + 1)) || text.includes(kEnglishEasy.win),
         { what: `the answer to guess ${guess}` });
-        const text = screen.rows.join('\n');
+        const text = screen.lines.join('\n');
         if (text.includes(kEnglishEasy.win)) {
             return { attempts: attempt, guesses, hints };
         }
-        const promptRow = screen.rows.indexOf(kEnglishEasy.prompt(attempt + 1));
-        const hint = screen.rows[promptRow - 1];
+        const promptLine = screen.lines.indexOf(kEnglishEasy.prompt(attempt + 1));
+        const hint = screen.lines[promptLine - 1];
         hints.push(hint);
         if (hint === kEnglishEasy.tooBig) {
             high = guess - 1;

@@ -1,5 +1,6 @@
-// A page that cannot run the game says so, in both languages, instead of a black screen: that a
-// reload may help, or for a file missing from the server, that it is missing.
+// A page that cannot run the game says so, in both languages, instead of a black screen, wrapped
+// to a small phone's window: that a reload may help, or for a file missing from the server, that
+// it is missing.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -47,6 +48,7 @@ describe('a page that cannot run the game', { concurrency: true }, () => {
             const context = await chromium.browser.createBrowserContext();
             const page = await context.newPage();
             await failure.prepare?.(page);
+            await page.setViewport({ width: 320, height: 568, hasTouch: true, isMobile: true });  // a small phone
             await page.goto(server.url);
             // What the page shows, read as a reader would: the visible text, under the page's
             // heading.
@@ -57,6 +59,12 @@ describe('a page that cannot run the game', { concurrency: true }, () => {
                 await new Promise(resolve => setTimeout(resolve, 50));
             }
             assert.equal(await shown(), failure.says);
+            // Wrapped to the window: nothing wider than it, nothing to scroll to sideways.
+            const wide = await page.evaluate(() => [...document.querySelectorAll('.failure, .failure *')]
+                .filter(element => element.checkVisibility() && element.getBoundingClientRect().right > innerWidth)
+                .map(element => element.textContent.slice(0, 40))
+                .concat(document.documentElement.scrollWidth > innerWidth ? ['the page'] : []));
+            assert.deepEqual(wide, [], 'wider than the window');
             if (failure.axe) {
                 await page.addScriptTag({ content: readFileSync(requirePackage.resolve('axe-core/axe.min.js'), 'utf8') });
                 const { violations } = await page.evaluate(() => window.axe.run());

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    coloursOf, englishEasyPrompt, openHiddenConsole, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
+    coloursOf, englishEasyPrompt, kMainMenuLines, openHiddenConsole, enterNick, halveToWin, kBrightBlue, kBrightRed, kMagenta,
     openGame, pressEnter, readScreen, recordScreensBeforeClears, screensBeforeClears, startEnglishEasyGame, typeLine, waitForMainMenu,
     waitForScreen, waitForText, winEnglishEasyGame,
 } from './browser.mjs';
@@ -24,21 +24,7 @@ describe('the page', { concurrency: true }, () => {
         const whole = await waitForText(page, 'guess the number');
         assert.equal(whole.rows[0], 'KESTRO - zgadnij liczbe | guess the number');
         const menu = await waitForMainMenu(page);
-        assert.deepEqual(menu.rows.slice(0, 13), [
-            '',
-            '                ---------------------',
-            '                         MENU        ',
-            '                =====================',
-            '                ||SELECT | WYBIERZ ||',
-            '                ||-----------------||',
-            '                ||1. POLSKI        ||',
-            '                ||2. ENGLISH       ||',
-            '                ||3. EXIT          ||',
-            '                ||4. ABOUT         ||',
-            '                ||5. SCORES        ||',
-            '                =====================',
-            '              ',
-        ]);
+        assert.deepEqual(menu.rows.slice(0, 13), ['', ...kMainMenuLines, '              ']);
         for (let row = 1; row <= 11; ++row) {
             assert.deepEqual(coloursOf(menu, menu.rows[row].trim()), [kBrightBlue], `row ${row}`);
         }
@@ -88,8 +74,9 @@ describe('the page', { concurrency: true }, () => {
         await waitForMainMenu(page);
         await page.keyboard.type('5');
         const notFound = await waitForText(page, 'Program nie odnalazl');
-        // Longer than the terminal is wide: it wraps.
-        assert.deepEqual(notFound.rows.slice(0, 3), [kNotFound.slice(0, 80), kNotFound.slice(80), '']);
+        // The game's widest line, whole where the window has room for it (windows.test.mjs has
+        // it wrapped in narrower ones).
+        assert.deepEqual(notFound.rows.slice(0, 2), [kNotFound, '']);
         await waitForMainMenu(page);
 
         await page.reload();
@@ -130,8 +117,9 @@ describe('the page', { concurrency: true }, () => {
         await page.waitForFunction(() => window.screensBeforeClear.length === 4, { timeout: 10000 });
         const screens = await screensBeforeClears(page);
         const menu = screens[0];
+        const rows = await page.evaluate(() => window.kestroTerminal.rows);
         const message = ['Nie ma takiej opcji w menu | There is no such option in the menu',
-                         ...Array(24).fill('')];
+                         ...Array(rows - 1).fill('')];
         // The menu cleared for the key, the message cleared, the menu again, the message again.
         assert.equal(menu[10], '                ||5. SCORES        ||');
         assert.deepEqual(screens, [menu, message, menu, message]);
@@ -209,11 +197,12 @@ describe('the page', { concurrency: true }, () => {
         await typeLine(page, 'inf');
         await waitForMainMenu(page);
         const [beforeClear] = await screensBeforeClears(page);
+        const rows = await page.evaluate(() => window.kestroTerminal.rows);
         const numbers = [];
-        for (let odd = 29999 - 2 * 23; odd <= 29999; odd += 2) {
+        for (let odd = 29999 - 2 * (rows - 2); odd <= 29999; odd += 2) {
             numbers.push(String(odd));
         }
-        // The last 24 numbers fill the screen, the cursor on the empty line under the last one.
+        // The last numbers fill the screen, the cursor on the empty line under the last one.
         assert.deepEqual(beforeClear, [...numbers, '']);
         const screen = await readScreen(page);
         assert.ok(screen.rows.every(line => !/^\d+$/.test(line)), 'no number left on the screen');

@@ -1,4 +1,4 @@
-// The page around the terminal: the focus, the console palette, the screen without scrollback,
+// The page around the terminal: the focus, the console palette, no scrollback after a clear,
 // and a new run that starts clean (windows.test.mjs has its size in every window).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -142,25 +142,39 @@ describe('the page', { concurrency: true }, () => {
         await context.close();
     });
 
-    test("a clear leaves no scrollback: after inf's numbers the wheel finds nothing above the menu", async () => {
+    test("the wheel scrolls back to the rows scrolled off (inf's numbers), sends no key, and the next key brings the screen back", async () => {
         const context = await newContext();
         const page = await openGame(context, url());
         await openHiddenConsole(page);
         await typeLine(page, 'inf');
         await waitForMainMenu(page);
+        const view = () => page.evaluate(() => {
+            const buffer = window.kestroTerminal.buffer.active;
+            return { top: buffer.viewportY, bottom: buffer.baseY };
+        });
+        assert.equal((await view()).top, (await view()).bottom, 'the screen in view');
         const lines = await readAllLines(page);
-        assert.equal(lines.length, 25, 'the terminal holds the screen only');
-        assert.ok(lines.every(line => !/^\d+$/.test(line)), 'no number left');
+        assert.ok(lines.some(line => /^\d+$/.test(line)), 'the numbers scrolled off are kept');
         const box = await page.evaluate(() => {
             const { left, top, width, height } = document.querySelector('.xterm-screen').getBoundingClientRect();
             return { x: left + width / 2, y: top + height / 2 };
         });
         await page.mouse.move(box.x, box.y);
         await page.mouse.wheel({ deltaY: -500 });
-        await new Promise(resolve => setTimeout(resolve, 200));
-        const screen = await readScreen(page);
-        // Nor is the wheel sent to the game as keys.
-        assert.equal(screen.rows[10], `                ${kMainMenuLast}`, 'the menu is there still');
+        await page.waitForFunction(() => window.kestroTerminal.buffer.active.viewportY < window.kestroTerminal.buffer.active.baseY);
+        const scrolled = await readScreen(page);
+        assert.ok(scrolled.rows.some(row => /^\d+$/.test(row)), `numbers in view:\n${scrolled.rows.join('\n')}`);
+        // Nor is the wheel sent to the game as keys: the menu is there still, with no message.
+        const bottom = await page.evaluate(() => {
+            const buffer = window.kestroTerminal.buffer.active;
+            return Array.from({ length: window.kestroTerminal.rows }, (_, y) => buffer.getLine(buffer.baseY + y).translateToString(true));
+        });
+        assert.equal(bottom[10], `                ${kMainMenuLast}`, 'the menu is there still');
+        assert.ok(!bottom.includes(kInvalidKey));
+        await page.keyboard.type('2');
+        await waitForText(page, '||4. POWROT | RETURN         ||');
+        const after = await view();
+        assert.equal(after.top, after.bottom, 'back to the screen');
         await context.close();
     });
 

@@ -111,6 +111,38 @@ describe('the page on a touch screen', { concurrency: true }, () => {
         await context.close();
     });
 
+    test('the keys show what the game waits for: the digits at a menu, Enter at a line and the pauses for it, neither in a timed pause', async () => {
+        const context = await newContext();
+        const page = await openOnPhone(context);
+        // The keys drawn as awaited, by their labels.
+        const awaited = () => page.$$eval('#touch-keys button', buttons => buttons
+            .filter(button => getComputedStyle(button).backgroundColor === 'rgb(0, 0, 68)')
+            .map(button => button.dataset.key));
+        const digits = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0'];
+        const becomes = async (keys, what) => {
+            await page.waitForFunction(wanted => JSON.stringify([...document.querySelectorAll('#touch-keys button')]
+                .filter(button => getComputedStyle(button).backgroundColor === 'rgb(0, 0, 68)')
+                .map(button => button.dataset.key)) === wanted, { timeout: 5000 }, JSON.stringify(keys))
+                .catch(async () => assert.fail(`${what}: ${JSON.stringify(await awaited())}`));
+        };
+        await becomes(digits, 'the main menu');
+        await tapKey(page, '4');  // About waits for Enter, with nothing on the screen to say so
+        await waitForText(page, 'KESTRO 2016-12-18 by the KESTRO team');
+        await becomes(['Enter'], 'About');
+        await tapKey(page, 'Enter');
+        await waitForMainMenu(page);
+        await becomes(digits, 'the main menu again');
+        await tapKey(page, '6');  // the invalid-key message's timed pause
+        await waitForText(page, 'Nie ma takiej opcji w menu');
+        await becomes([], 'the pause');
+        await waitForMainMenu(page);
+        await tapKey(page, '2');
+        await tapKey(page, '1');
+        await waitForText(page, 'guess what');
+        await becomes(['Enter'], 'the guess');
+        await context.close();
+    });
+
     test('the keys give way to a physical keyboard and come back on a touch', async () => {
         const context = await newContext();
         const page = await openOnPhone(context);

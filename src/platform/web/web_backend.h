@@ -3,15 +3,19 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/screen_record.h"
 #include "console/typed_reader.h"
 
 namespace kestro::io {
 
 // The console on the web page's terminal (xterm.js), in the WebAssembly build. Output is the same
 // ANSI text a POSIX terminal gets; keys are the bytes the terminal sends for what is typed into
-// it; lines are edited by a TypedReader's line editor, its echo shown on the terminal. Every wait (a read, a pause)
-// suspends the program through Asyncify and gives the page back to the browser, so the page stays
-// responsive. The score file lives in the browser's storage (see score_file_use.cpp).
+// it; lines are edited by a TypedReader's line editor after their prompt, its echo shown on the
+// terminal. The terminal is as large as the page's window lets it be and changes size with it:
+// the page tells the program at its next wait, and the screen is painted again at the new size,
+// as a POSIX terminal's is on a resize. Every wait (a read, a pause) suspends the program through
+// Asyncify and gives the page back to the browser, so the page stays responsive. The score file
+// lives in the browser's storage (see score_file_use.cpp).
 class WebBackend final : public Backend, private TypedInput {
 public:
     WebBackend();
@@ -30,6 +34,11 @@ public:
 private:
     // Hands what was written so far to the terminal and waits until it is on the screen.
     void flush();
+    // The terminal changed size: the screen painted again at its new size, and the line being
+    // edited drawn again after its prompt.
+    void takeNewSize();
+    // Edits one line on the terminal; false at the end of input.
+    bool editLine();
     // The next typed byte (the line editor's input too). Output is shown before a wait; bytes
     // typed ahead are taken at once.
     int takeTypedByte() override;
@@ -38,6 +47,9 @@ private:
     void showEcho(const std::string& echo) override;
 
     std::string pending_;
+    ScreenRecord screen_;
+    int columns_;
+    int rows_;
     bool screenCleared_ = false;  // nothing has been written since the last clear
     bool bellRung_ = false;       // since the last flush
     bool polish_ = false;         // the text pending is Polish
