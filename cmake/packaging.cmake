@@ -83,6 +83,7 @@ if(KESTRO_PLATFORM STREQUAL "windows")
   add_dependencies(kestro kestro_windows_texts)
   install(FILES ${kestro_text_outputs} DESTINATION .)
 
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES ON)
 else()
