@@ -1,6 +1,7 @@
 #include "platform/windows/windows_backend.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -44,16 +45,17 @@ bool isTerminalPipe(HANDLE handle)
     if (GetFileType(handle) != FILE_TYPE_PIPE) {
         return false;
     }
-    // FILE_NAME_INFO and room for the name after it.
+    // FILE_NAME_INFO: the name's length in bytes, then the name, in room of its own (past the
+    // structure's one-unit array).
     constexpr DWORD kNameUnits = 512;
-    struct {
-        FILE_NAME_INFO info;
-        wchar_t rest[kNameUnits];
-    } name{};
-    if (GetFileInformationByHandleEx(handle, FileNameInfo, &name, sizeof name) == 0) {
+    DWORD name[1 + kNameUnits / 2] = {};
+    if (GetFileInformationByHandleEx(handle, FileNameInfo, name, sizeof name) == 0 ||
+        name[0] > kNameUnits * sizeof(wchar_t)) {
         return false;
     }
-    return isTerminalPipeName(std::wstring_view(name.info.FileName, name.info.FileNameLength / sizeof(wchar_t)));
+    std::wstring units(name[0] / sizeof(wchar_t), L'\0');
+    std::memcpy(units.data(), &name[1], units.size() * sizeof(wchar_t));
+    return isTerminalPipeName(units);
 }
 
 // Said once, on standard error, where mintty (Git Bash's window, without its pseudo-console)
