@@ -1,5 +1,6 @@
 #include "platform/windows/windows_backend.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -89,7 +90,7 @@ WindowsBackend::WindowsBackend(console_state::ScreenChoice choice)
     output_ = console.output;
     sequences_ = console.screen == console_state::OwnScreen::sequences;
     if (outputIsConsole_) {
-        screen_.setWidth(windowColumns());
+        screen_.setWidth(wrappingColumns());
     } else if (!inputIsConsole_ && isTerminalPipe(input_) && isTerminalPipe(output_)) {
         writeBytes(GetStdHandle(STD_ERROR_HANDLE), kTerminalPipeHint);
     }
@@ -192,18 +193,19 @@ bool WindowsBackend::readBytes()
     return read && got > 0;
 }
 
-int WindowsBackend::windowColumns() const
+int WindowsBackend::wrappingColumns() const
 {
     CONSOLE_SCREEN_BUFFER_INFO screen{};
     if (GetConsoleScreenBufferInfo(output_, &screen) == 0) {
         return kDefaultColumns;
     }
-    return screen.srWindow.Right - screen.srWindow.Left + 1;
+    // The buffer's width, which an older console may make wider than its window.
+    return screen.dwSize.X;
 }
 
 void WindowsBackend::repaint()
 {
-    screen_.setWidth(windowColumns());
+    screen_.setWidth(wrappingColumns());
     clearShown();
     writePainted(screen_.repaint());
 }
@@ -270,6 +272,12 @@ bool WindowsBackend::readConsoleLine()
         units.push_back(second);
     }
     buffer_ = utf16::toUtf8(units);
+    if (outputIsConsole_) {
+        // The console echoed the line on the game's screen: it is painted again with the rest.
+        std::string echoed = buffer_;
+        echoed.erase(std::remove(echoed.begin(), echoed.end(), '\r'), echoed.end());
+        screen_.write(echoed);
+    }
     return !buffer_.empty();
 }
 

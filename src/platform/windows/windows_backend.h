@@ -50,14 +50,15 @@ private:
     // Sees to what the console's input holds before a line's first key: a change of the
     // window's size is painted, other events go.
     void seeToEventsBeforeALine();
-    // The screen painted again from what was shown since the last clear, at the window's width.
+    // The screen painted again from what was shown since the last clear, at the console's width.
     void repaint();
     // Clears the screen shown, whatever the record of it keeps.
     void clearShown();
     // Writes text as it stands, its colours as sequences of sgrForAttribute's.
     void writePainted(std::string_view painted);
     void writeText(std::string_view text);
-    int windowColumns() const;
+    // How many columns the console lays a line out in before it wraps.
+    int wrappingColumns() const;
     // True if a read would not block for longer than timeoutMs.
     bool inputArrivesWithin(int timeoutMs);
     int nextByte();
