@@ -322,8 +322,8 @@ int endEveryWayOnBothScreens(const std::vector<std::string>& probe, const std::s
             }
         }
     }
-    std::printf("the end, Ctrl-C, an uncaught exception, an abort and a crash, by escape sequences and on a buffer "
-                "of its own: quick edit off meanwhile, the console given back\n");
+    std::printf(
+        "the end, Ctrl-C, an uncaught exception, an abort and a crash, by escape sequences and on a buffer " "of its own: quick edit off meanwhile, the console given back\n");
     return 0;
 }
 
@@ -341,8 +341,7 @@ int main(int argc, char** argv)
     std::vector<std::string> game = probe;
     game.push_back(windowsPath(argv[3]));
     return playAGameWithAUnicodeNick(game) != 0 || pressCtrlCDuringAGuess(game) != 0 ||
-                   endByAFault(probe, windowsPath(argv[4])) != 0 ||
-                   resizeDuringAMenuAndALine(game) != 0 ||
+                   endByAFault(probe, windowsPath(argv[4])) != 0 || resizeDuringAMenuAndALine(game) != 0 ||
                    endEveryWayOnBothScreens(probe, windowsPath(argv[4])) != 0
                ? 1
                : 0;

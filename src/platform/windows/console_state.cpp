@@ -43,7 +43,7 @@ LPTOP_LEVEL_EXCEPTION_FILTER previousFaultFilter = nullptr;
 DWORD gameInputMode(DWORD lineModes)
 {
     const DWORD kept = saved.inputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                              ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_QUICK_EDIT_MODE);
+                                                             ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_QUICK_EDIT_MODE);
     return kept | lineModes | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
 }
 
@@ -206,10 +206,9 @@ TakenOver takeOver(void* input, void* output, ScreenChoice choice)
     if (GetConsoleScreenBufferInfo(output, &user) != 0 && GetConsoleMode(output, &mode) != 0) {
         saved.userAttributes = user.wAttributes;
         saved.userOutputMode = mode;
-        const bool escapes =
-            choice == ScreenChoice::sequences
-                ? SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0
-                : choice == ScreenChoice::best && actsOnSequences(output, mode);
+        const bool escapes = choice == ScreenChoice::sequences
+                                 ? SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0
+                                 : choice == ScreenChoice::best && actsOnSequences(output, mode);
         if (escapes) {
             enterByEscapes(output);
         } else {

@@ -237,8 +237,8 @@ void WindowsBackend::seeToEventsBeforeALine()
     for (;;) {
         INPUT_RECORD record{};
         DWORD got = 0;
-        if (WaitForSingleObject(input_, INFINITE) != WAIT_OBJECT_0 || PeekConsoleInputW(input_, &record, 1, &got) == 0 ||
-            got == 0) {
+        if (WaitForSingleObject(input_, INFINITE) != WAIT_OBJECT_0 ||
+            PeekConsoleInputW(input_, &record, 1, &got) == 0 || got == 0) {
             return;  // a key, or the console gone: the read sees to it
         }
         if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0) {

@@ -73,7 +73,7 @@ private:
     bool outputIsConsole_;
     bool sequences_ = false;  // colours and clears as escape sequences
     ScreenRecord screen_;     // what the game's screen shows, on a console
-    std::string buffer_;  // input read and not yet taken, from start_ on, in UTF-8 from a console
+    std::string buffer_;      // input read and not yet taken, from start_ on, in UTF-8 from a console
     std::size_t start_ = 0;
     bool ended_ = false;
     ConsoleKeyEvents keys_;

@@ -51,10 +51,9 @@ int main(int argc, char** argv)
     if (VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) == 0 || fixed == nullptr) {
         return failed("no fixed version information");
     }
-    const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
-                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-                                std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
-                                std::to_string(LOWORD(fixed->dwFileVersionLS));
+    const std::string numbers =
+        std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+        std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
     if (numbers != version + ".0" || fixed->dwFileType != VFT_APP) {
         return failed(("the file version is " + numbers).c_str());
     }
@@ -65,7 +64,8 @@ int main(int argc, char** argv)
         return failed("no ProductVersion of the project's version");
     }
 
-    const HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE module =
+        LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (module == nullptr) {
         return failed("cannot open the file's resources");
     }
@@ -89,8 +89,7 @@ int main(int argc, char** argv)
     }
     const std::string manifest(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
     for (const char* part : {">UTF-8</activeCodePage>", ">true</longPathAware>",
-                             "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
-                             "level=\"asInvoker\""}) {
+                             "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", "level=\"asInvoker\""}) {
         if (manifest.find(part) == std::string::npos) {
             return failed((std::string("the manifest lacks ") + part).c_str());
         }

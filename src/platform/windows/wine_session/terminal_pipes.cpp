@@ -26,8 +26,10 @@ Pipes terminalPipes()
     const wchar_t* fromMaster = L"\\\\.\\pipe\\msys-1888ae32e00d56aa-pty0-from-master";
     const wchar_t* toMaster = L"\\\\.\\pipe\\msys-1888ae32e00d56aa-pty0-to-master";
     Pipes pipes;
-    pipes.keys = CreateNamedPipeW(fromMaster, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-    pipes.shown = CreateNamedPipeW(toMaster, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    pipes.keys =
+        CreateNamedPipeW(fromMaster, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    pipes.shown =
+        CreateNamedPipeW(toMaster, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     pipes.gameInput = CreateFileW(fromMaster, GENERIC_READ, 0, &inherited, OPEN_EXISTING, 0, nullptr);
     pipes.gameOutput = CreateFileW(toMaster, GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, 0, nullptr);
     return pipes;
@@ -89,8 +91,8 @@ int main(int argc, char** argv)
     const std::string terminal = play(argv[1], terminalPipes(), "3");
     const std::string plain = play(argv[1], plainPipes(), "3");
     const std::string firstLine = terminal.substr(0, terminal.find('\n'));
-    const bool hinted = firstLine.find("winpty") != std::string::npos &&
-                        firstLine.find("Windows Terminal") != std::string::npos;
+    const bool hinted =
+        firstLine.find("winpty") != std::string::npos && firstLine.find("Windows Terminal") != std::string::npos;
     const bool wentOn = terminal.find("Wylaczanie programu...") != std::string::npos &&
                         plain.find("Wylaczanie programu...") != std::string::npos;
     const bool quietOnPlainPipes = plain.find("winpty") == std::string::npos;
