@@ -8,7 +8,8 @@
 //     a program on the game's console backend that ends so;
 //   - the window resized (the probe puts the change into the console's input) during the main
 //     menu and during the nick's line: the screen painted again, and the game going on;
-//   - every way out of ABNORMAL_END (its end, Ctrl-C, the faults) on each way to its own screen:
+//   - every way out of ABNORMAL_END (its end, Ctrl-C, the faults, a stack overflow among them) on
+//     each way to its own screen:
 //     the terminal's own screen by escape sequences, which wine's console passes to the terminal
 //     (and keeps as text in its buffer), and a screen buffer of its own; quick edit off meanwhile.
 // After each, the probe must find the console as it was before kestro.exe started: the user's
@@ -296,7 +297,7 @@ int endEveryWayOnBothScreens(const std::vector<std::string>& probe, const std::s
     const std::string leave = "\x1b[0m\x1b[?1049l";
     for (const char* screen : {"sequences", "buffer"}) {
         const bool sequences = std::string(screen) == "sequences";
-        for (const char* how : {"end", "ctrl-c", "throw", "abort", "crash"}) {
+        for (const char* how : {"end", "ctrl-c", "throw", "abort", "crash", "overflow"}) {
             std::vector<std::string> command = probe;
             command.push_back(abnormalEnd + " " + how + " " + screen);
             const std::string name = std::string(how) + " on the " + screen + " way";
@@ -323,7 +324,7 @@ int endEveryWayOnBothScreens(const std::vector<std::string>& probe, const std::s
         }
     }
     std::printf(
-        "the end, Ctrl-C, an uncaught exception, an abort and a crash, by escape sequences and on a buffer " "of its own: quick edit off meanwhile, the console given back\n");
+        "its end, Ctrl-C, 3 faults, a stack overflow, on both screens: quick edit off, the console given back\n");
     return 0;
 }
 

@@ -35,6 +35,9 @@ Saved saved;
 CRITICAL_SECTION changing;
 bool givenBack = false;
 
+// The stack a thread keeps back for handling its own stack overflow.
+constexpr ULONG kStackForTheHandler = 64 * 1024;
+
 std::terminate_handler previousTerminate = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER previousFaultFilter = nullptr;
 
@@ -112,16 +115,19 @@ LONG WINAPI onFault(EXCEPTION_POINTERS* fault)
     return previousFaultFilter != nullptr ? previousFaultFilter(fault) : EXCEPTION_CONTINUE_SEARCH;
 }
 
-// Seen first, on the faulting thread, for every exception: a fault (an exception of error
-// severity, never a C++ throw) gives the input's mode back at once, which needs neither stack
-// nor heap to speak of, since a stack overflow or a corrupt heap may end the program before the
-// filter above runs, or without it. Should the fault be handled after all, the next read sets
-// the game's mode again.
+// Seen first, on the faulting thread, for every exception. A stack overflow gives the whole
+// console back here, on the room kept for it below: the system may end the program without
+// running the filter above (wine does). Any other fault (an exception of error severity, never a
+// C++ throw) gives the input's mode back at once, which needs neither stack nor heap to speak of,
+// in case a corrupt heap ends the program before the filter runs; should the fault be handled
+// after all, the next read sets the game's mode again.
 LONG WINAPI onFirstChance(EXCEPTION_POINTERS* exception)
 {
     constexpr DWORD kErrorSeverity = 3;
-    if ((exception->ExceptionRecord->ExceptionCode >> 30) == kErrorSeverity && !givenBack &&
-        saved.input != INVALID_HANDLE_VALUE) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    if (code == EXCEPTION_STACK_OVERFLOW) {
+        restore();
+    } else if ((code >> 30) == kErrorSeverity && !givenBack && saved.input != INVALID_HANDLE_VALUE) {
         SetConsoleMode(saved.input, userInputMode());
     }
     return EXCEPTION_CONTINUE_SEARCH;
@@ -220,6 +226,9 @@ TakenOver takeOver(void* input, void* output, ScreenChoice choice)
     std::signal(SIGABRT, onAbort);
     previousFaultFilter = SetUnhandledExceptionFilter(onFault);
     AddVectoredExceptionHandler(1, onFirstChance);
+    // Stack kept for the handler above on a stack overflow of the main line's.
+    ULONG stackForTheHandler = kStackForTheHandler;
+    SetThreadStackGuarantee(&stackForTheHandler);
     return {saved.screen == OwnScreen::none ? output : saved.gameOutput, saved.screen};
 }
 

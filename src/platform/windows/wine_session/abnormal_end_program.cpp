@@ -1,6 +1,7 @@
 // A program on the game's Windows console backend that ends the way its first argument says, as
 // the game would end on a fault of its own or at a key: "throw" an exception nothing catches,
-// "abort" through std::abort, "crash" a write through a null pointer, "ctrl-c" a Ctrl-C sent to
+// "abort" through std::abort, "crash" a write through a null pointer, "overflow" its stack
+// overflowed, "ctrl-c" a Ctrl-C sent to
 // its console, "end" the game's own end. A second argument, "sequences" or "buffer", takes that
 // way to its own screen whatever the console offers. It first shows a coloured screen of its own
 // and says whether the console's quick edit is off meanwhile.
@@ -12,6 +13,17 @@
 #include "platform/windows/windows_backend.h"
 
 namespace {
+
+// Calls itself until the stack is gone: no stack holds the frames of the depth asked for.
+int deeper(long depth)
+{
+    if (depth == 0) {
+        return 0;
+    }
+    volatile char frame[256] = {};
+    frame[0] = static_cast<char>(depth);
+    return deeper(depth - 1) + frame[0];
+}
 
 kestro::io::console_state::ScreenChoice screenChoice(const char* name)
 {
@@ -41,6 +53,9 @@ int main(int argc, char** argv)
     if (std::strcmp(how, "crash") == 0) {
         volatile int* nowhere = nullptr;
         *nowhere = 1;
+    }
+    if (std::strcmp(how, "overflow") == 0) {
+        return deeper(argc * 1000L * 1000L * 1000L);
     }
     if (std::strcmp(how, "ctrl-c") == 0) {
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
