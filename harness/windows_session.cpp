@@ -7,7 +7,8 @@
 //   - a fault of the program's own (an uncaught exception, an abort, a crash), in ABNORMAL_END,
 //     a program on the game's console backend that ends so;
 //   - the window resized (the probe puts the change into the console's input) during the main
-//     menu and during the nick's line: the screen painted again, and the game going on;
+//     menu and during the nick's line, and after a guess: the screen painted again, the typed
+//     guess with it, and the game going on;
 //   - every way out of ABNORMAL_END (its end, Ctrl-C, the faults, a stack overflow among them) on
 //     each way to its own screen:
 //     the terminal's own screen by escape sequences, which wine's console passes to the terminal
@@ -287,6 +288,40 @@ int resizeDuringAMenuAndALine(const std::vector<std::string>& game)
     return 0;
 }
 
+// A guess typed and answered, then the window resized: the repaint shows the guess again beside
+// its prompt, as the console echoed it, and the answer after it.
+int resizeAfterAGuess(const std::vector<std::string>& game)
+{
+    Session session(game, "the window resized after a guess");
+    const Variant& variant = englishEasy();
+    if (!session.waitFor(kMenuTop, 60s)) {
+        return session.failed("no main menu");
+    }
+    session.game_.send(std::string(1, variant.languageKey) + std::string(1, variant.levelKey));
+    if (!session.waitFor(variant.prompt(1))) {
+        return session.failed("no first prompt");
+    }
+    // Out of the range, so that the game goes on whatever its secret.
+    session.game_.send("0\r");
+    if (!session.waitFor(variant.outOfRange) || !session.waitFor(variant.promptTail)) {
+        return session.failed("no answer to a guess out of the range");
+    }
+    const std::size_t beforeTheResize = session.from_;
+    if (!resizeAndSeeAgain(session, variant.prompt(1)) || !session.waitFor(variant.outOfRange)) {
+        return session.failed("the guess's prompt and answer were not painted again after a resize");
+    }
+    const std::string repainted = rowsJoined(std::string_view(session.game_.output()).substr(beforeTheResize));
+    if (repainted.find(variant.prompt(1) + "0" + variant.outOfRange) == std::string::npos) {
+        return session.failed("the guess was not painted again between its prompt and its answer");
+    }
+    session.game_.send("\x03");
+    if (!session.endsWithTheConsoleAsItWas()) {
+        return session.failed("the console was not given back as it was");
+    }
+    std::printf("the window resized after a guess: the guess and its answer painted again\n");
+    return 0;
+}
+
 // Every way out, on each way to the program's own screen. By escape sequences, the terminal gets
 // the terminal's own screen first and leaves it, in its own colours, on every way out; wine's
 // console keeps the sequences as text in its buffer, so there the probe finds the modes and
@@ -343,7 +378,7 @@ int main(int argc, char** argv)
     game.push_back(windowsPath(argv[3]));
     return playAGameWithAUnicodeNick(game) != 0 || pressCtrlCDuringAGuess(game) != 0 ||
                    endByAFault(probe, windowsPath(argv[4])) != 0 || resizeDuringAMenuAndALine(game) != 0 ||
-                   endEveryWayOnBothScreens(probe, windowsPath(argv[4])) != 0
+                   resizeAfterAGuess(game) != 0 || endEveryWayOnBothScreens(probe, windowsPath(argv[4])) != 0
                ? 1
                : 0;
 }
