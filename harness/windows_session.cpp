@@ -134,6 +134,16 @@ public:
     std::size_t from_ = 0;
 };
 
+// From the start to the first prompt of a game of the variant: what did not come, or nothing.
+std::string startAGame(Session& session, const Variant& variant)
+{
+    if (!session.waitFor(kMenuTop, 60s)) {
+        return "no main menu";
+    }
+    session.game_.send(std::string(1, variant.languageKey) + std::string(1, variant.levelKey));
+    return session.waitFor(variant.prompt(1)) ? "" : "no first prompt";
+}
+
 int playAGameWithAUnicodeNick(const std::vector<std::string>& command)
 {
     Session session(command, "the game with a nick in Polish and Chinese");
@@ -191,12 +201,8 @@ int pressCtrlCDuringAGuess(const std::vector<std::string>& command)
 {
     Session session(command, "Ctrl-C during a guess");
     const Variant& variant = englishEasy();
-    if (!session.waitFor(kMenuTop, 60s)) {
-        return session.failed("no main menu");
-    }
-    session.game_.send(std::string(1, variant.languageKey) + std::string(1, variant.levelKey));
-    if (!session.waitFor(variant.prompt(1))) {
-        return session.failed("no first prompt");
+    if (const std::string missing = startAGame(session, variant); !missing.empty()) {
+        return session.failed(missing);
     }
     session.game_.send("5\x03");
     if (!session.endsWithTheConsoleAsItWas()) {
@@ -294,12 +300,8 @@ int resizeAfterAGuess(const std::vector<std::string>& game)
 {
     Session session(game, "the window resized after a guess");
     const Variant& variant = englishEasy();
-    if (!session.waitFor(kMenuTop, 60s)) {
-        return session.failed("no main menu");
-    }
-    session.game_.send(std::string(1, variant.languageKey) + std::string(1, variant.levelKey));
-    if (!session.waitFor(variant.prompt(1))) {
-        return session.failed("no first prompt");
+    if (const std::string missing = startAGame(session, variant); !missing.empty()) {
+        return session.failed(missing);
     }
     // Out of the range, so that the game goes on whatever its secret.
     session.game_.send("0\r");
