@@ -27,6 +27,8 @@ namespace kestro::io {
 // Bash's window), which plays as pipes, one line on standard error says how to play there.
 class WindowsBackend final : public Backend, private TypedInput {
 public:
+    // The game's own screen as the console offers it, or (for the wine tests) one way whatever it
+    // offers.
     explicit WindowsBackend(console_state::ScreenChoice choice = console_state::ScreenChoice::best);
 
     void write(std::string_view text) override;
