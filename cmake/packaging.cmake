@@ -87,6 +87,7 @@ if("zip" IN_LIST KESTRO_PLATFORM_PACKAGES)
   add_dependencies(kestro kestro_windows_texts)
   install(FILES ${kestro_text_outputs} DESTINATION .)
 
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES ON)
 elseif("deb" IN_LIST KESTRO_PLATFORM_PACKAGES)

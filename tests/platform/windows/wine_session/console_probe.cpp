@@ -1,8 +1,11 @@
 // Runs a program in this console as a user would, and says whether it left the console as it
 // found it: the buffer shown, its text and colours cell by cell, its cursor and size, and the
 // modes of the input and of that buffer; and whether anything was written after the user's text. Before the program starts, this writes a few lines in
-// colours of its own, as a user's earlier work. The wine pty session of the shipping checks runs
-// kestro.exe in it.
+// colours of its own, as a user's earlier work. While the program runs, each time a file named
+// "resize" turns up in the working folder, this takes the file away and puts a change of the
+// window's size into the console's input, as the console does when the user resizes its window
+// (wine's console on a terminal makes none of its own). The wine pty session of the shipping
+// checks runs kestro.exe in it.
 //
 //   kestro_console_probe PROGRAM
 
@@ -86,6 +89,22 @@ Differences differences(const ConsoleState& before, const ConsoleState& after)
     return found;
 }
 
+// How often the working folder is looked at for a resize asked for.
+constexpr DWORD kLookEveryMs = 20;
+
+void reportAResize(HANDLE input)
+{
+    const HANDLE shown = shownBuffer();
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    GetConsoleScreenBufferInfo(shown, &screen);
+    CloseHandle(shown);
+    INPUT_RECORD record{};
+    record.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    record.Event.WindowBufferSizeEvent.dwSize = screen.dwSize;
+    DWORD written = 0;
+    WriteConsoleInputW(input, &record, 1, &written);
+}
+
 // Ctrl-C is for the program: this one waits for it to end and reports. (A handler,
 // not the ignoring of Ctrl-C, which the program would inherit.)
 BOOL WINAPI outlast(DWORD /*event*/)
@@ -120,7 +139,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestro_console_probe: cannot start %s\n", command.c_str());
         return 2;
     }
-    WaitForSingleObject(program.hProcess, INFINITE);
+    while (WaitForSingleObject(program.hProcess, kLookEveryMs) == WAIT_TIMEOUT) {
+        if (DeleteFileW(L"resize") != 0) {
+            reportAResize(input);
+        }
+    }
     DWORD status = 0;
     GetExitCodeProcess(program.hProcess, &status);
 
