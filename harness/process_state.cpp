@@ -66,6 +66,7 @@ long systemCallOf(pid_t process)
     return syscall >> number ? number : -1;
 }
 
+// 32-bit architectures with a 64-bit time_t wait in the _time64 forms of ppoll and pselect6.
 bool isInputWait(long call)
 {
 #ifdef SYS_poll
@@ -73,7 +74,22 @@ bool isInputWait(long call)
         return true;
     }
 #endif
+#ifdef SYS_ppoll_time64
+    if (call == SYS_ppoll_time64) {
+        return true;
+    }
+#endif
     return call == SYS_ppoll || call == SYS_read;
+}
+
+bool isTimedWait(long call)
+{
+#ifdef SYS_pselect6_time64
+    if (call == SYS_pselect6_time64) {
+        return true;
+    }
+#endif
+    return call == SYS_pselect6;
 }
 
 }  // namespace
@@ -92,7 +108,7 @@ bool waitsForInput(pid_t process)
 bool waitsForInputOrTime(pid_t process)
 {
     const long call = systemCallOf(process);
-    return isInputWait(call) || call == SYS_pselect6;
+    return isInputWait(call) || isTimedWait(call);
 }
 
 bool waitsToWrite(pid_t process)
