@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 work=$(mktemp -d)
+# The stage's own release build folder: the stages of .ci/run run at the same time.
+release_build=build-release-$(basename "$0")
 # A stage may put more to do at the end into this function; the scratch folder goes last.
 stage_cleanup() { :; }
 trap 'stage_cleanup; rm -rf "$work"' EXIT
@@ -14,11 +16,11 @@ fail() {
   exit 1
 }
 
-# The release build as a user or packager makes it (no -Werror, no tests), and beside it the
-# player of whole games from the harness.
+# The release build in $release_build, as a user or packager makes it (no -Werror, no tests),
+# and beside it the player of whole games from the harness.
 build_release() {
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRO_WERROR=OFF -DKESTRO_TESTS=OFF >/dev/null
-  cmake --build build-release -j 4 --target kestro kestro_play
+  cmake -S . -B "$release_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRO_WERROR=OFF -DKESTRO_TESTS=OFF >/dev/null
+  cmake --build "$release_build" -j 4 --target kestro kestro_play
 }
 
 # Runs COMMAND... in DIR with the bytes INPUT as its whole piped standard input; the output
@@ -46,5 +48,5 @@ check_script_output() {
 # game that ends its lines with CR LF): won by halving with the nick "ci player", the score
 # board, the exit; every screen, the status and score.txt checked (harness/pty/play.cpp).
 play_by_halving() {
-  timeout 300 build-release/harness/kestro_play "$@" || fail "the game played by halving did not go as it should"
+  timeout 300 "$release_build"/harness/kestro_play "$@" || fail "the game played by halving did not go as it should"
 }

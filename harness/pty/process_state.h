@@ -1,11 +1,27 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <sys/types.h>
 
 // What Linux shows in /proc of a running process: its run state, the system call it waits in,
 // the memory and the CPU time it has taken. The one place that reads /proc.
 namespace kestro::testing {
+
+// One of a process's files in /proc, opened now and read whole later, by then perhaps of a
+// process that has ended: a read of it fails with ESRCH (which a file stream would throw in the
+// middle of a test), and the file then reads as empty, like that of a process long gone.
+class ProcFile {
+public:
+    ProcFile(pid_t process, const char* name);
+    ProcFile(const ProcFile&) = delete;
+    ProcFile& operator=(const ProcFile&) = delete;
+    ~ProcFile();
+    std::string read();
+
+private:
+    int file_;
+};
 
 // The process's run state ('S' sleeping, 'T' stopped, 'Z' ended and not yet waited for, ...),
 // or 0 once it is gone.

@@ -182,18 +182,23 @@ bool DrivenProgram::send(std::string_view bytes, milliseconds timeout)
         struct pollfd input{};
         input.fd = input_;
         input.events = POLLOUT;
-        if (poll(&input, 1, std::min(20, remainingMs(deadline))) > 0 && (input.revents & POLLOUT) != 0) {
+        if (poll(&input, 1, 0) > 0 && (input.revents & POLLOUT) != 0) {
             const ssize_t written = write(input_, bytes.data(), bytes.size());
             if (written > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(written));
             } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
                 return false;
             }
-        } else if ((input.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            continue;
+        }
+        if ((input.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             return false;
         }
-        // Take the program's output meanwhile, so it is never blocked writing while we write.
-        while (readSome(milliseconds(0)) > 0) {
+        // Its input is full: take its output meanwhile, so that it is never blocked writing while
+        // we wait for it to read. Only then, so that a program meant to be held up in a write
+        // (a terminal that is not read) stays so after a key is typed.
+        if (readSome(milliseconds(std::min(20, remainingMs(deadline)))) < 0) {
+            usleep(10000);
         }
     }
     return true;

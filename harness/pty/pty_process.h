@@ -24,8 +24,9 @@ public:
     // Kills the program if it still runs.
     virtual ~DrivenProgram();
 
-    // Types bytes, collecting output meanwhile so that neither side blocks the other. False if
-    // not all of them could be written in time (the program stopped reading or ended).
+    // Types bytes; while the program's input is full, collects its output meanwhile so that
+    // neither side blocks the other. False if not all of them could be written in time (the
+    // program stopped reading or ended).
     bool send(std::string_view bytes, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Collects output until it holds needle after position from, or the time is up.
     // Gives the position just past the needle, or nullopt if it did not arrive.
