@@ -303,14 +303,18 @@ INSTANTIATE_TEST_SUITE_P(Kill, EndingSignalWhileTheOutputIsHeldUp,
                                            StoppedEnding{"Sighup", SIGHUP, false}),
                          CaseName());
 
-// Ctrl-Z while the board reads a large score file (a sparse last line of 1 GiB, which takes the
-// board seconds to skip: its first 4096 bytes, each 0, are shown as '?') stops the game at once; after fg the board comes and waits for an
-// answer like any other, taking none that was not typed.
+// A score file the board takes a while to read: a record, then a sparse last line of 8 GiB, which
+// the board skips a chunk at a time (a second or more of CPU time); its first 4096 bytes, each 0,
+// are shown as '?'.
+constexpr std::uintmax_t kLargeScoreFile = std::uintmax_t{8} << 30;
+
+// Ctrl-Z while the board reads a large score file stops the game at once; after fg the board
+// comes and waits for an answer like any other, taking none that was not typed.
 TEST(CtrlZ, WhileTheBoardReadsALargeFileStopsAtOnce)
 {
     LiveGame game(kTerminal, Launch().preparing([](const TemporaryFolder& folder) {
         writeFile(folder.file("score.txt"), "ann: 3\n");
-        std::filesystem::resize_file(folder.file("score.txt"), std::uintmax_t{1} << 30);
+        std::filesystem::resize_file(folder.file("score.txt"), kLargeScoreFile);
     }));
     ASSERT_TRUE(game.reachesFirstMenu());
     game->send("5");
@@ -352,7 +356,7 @@ TEST_P(WhileTheOutputIsHeldBack, CtrlZPutsOutWhatWasWrittenBeforeTheGameStops)
     int fifo = -1;
     Launch launch = Launch().preparing([&](const TemporaryFolder& folder) {
         writeFile(folder.file("score.txt"), "ann: 3\n");
-        std::filesystem::resize_file(folder.file("score.txt"), std::uintmax_t{1} << 30);
+        std::filesystem::resize_file(folder.file("score.txt"), kLargeScoreFile);
         if (sink == Sink::pipe) {
             ASSERT_EQ(::mkfifo(folder.file("out").c_str(), 0600), 0);
             fifo = ::open(folder.file("out").c_str(), O_RDONLY | O_NONBLOCK);
