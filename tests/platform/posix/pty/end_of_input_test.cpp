@@ -172,7 +172,7 @@ TEST(NoStandardInput, EndsThroughTheExitRoutineAtTheFirstMenu)
 // takes its place, so the closed input is the end of input at the first menu.
 TEST(ClosedStandardInput, OnATerminalEndsThroughTheExitRoutineAtTheFirstMenu)
 {
-    LiveGame game(kTerminal, Launch().through({"sh", "-c", "exec \"$0\" <&-", KESTRO_BINARY}));
+    LiveGame game(kTerminal, Launch().through({"sh", "-c", R"(exec "$0" <&-)", KESTRO_BINARY}));
     EXPECT_TRUE(exitedWithZero(game->waitForExit(15s)));
     EXPECT_EQ(game->output(), onTerminal(kOwnScreen + kSplash + kClearMark + kMainMenu + kFarewell + kUserScreen));
 }

@@ -202,7 +202,7 @@ TEST(FileSizeLimit, RecordIsWrittenWholeOrNotAtAll)
 TEST(TypedDuringTheLastPause, NeverReachesTheShell)
 {
     LiveGame game(kTerminal,
-                  Launch().through({"sh", "-c", "\"$0\"; read line; echo \"next read: $line\"", KESTRO_BINARY}));
+                  Launch().through({"sh", "-c", R"("$0"; read line; echo "next read: $line")", KESTRO_BINARY}));
     // The program is the shell's child: what it shows tells where it is.
     const auto menu = game->waitFor(onTerminal(kMainMenu), 15s, 0);
     ASSERT_TRUE(menu) << game->output();
