@@ -12,8 +12,8 @@
 
 namespace kestro::io {
 
-// Edits one typed line on a terminal with the PC console's editing keys (the README's table): the
-// bytes as typed in, the echo that shows the edits out, and the finished line. It does no I/O.
+// Edits one typed line on a terminal with the PC console's editing keys (doc/terminal.md's table):
+// the bytes as typed in, the echo that shows the edits out, and the finished line. It does no I/O.
 // The line is kept as the bytes typed; the cursor moves over and erases whole characters as
 // they stand on the screen (text::ShownCharacter). Where the line starts is a LineStart; it is
 // shown by the LineEcho chosen when the editor is made: a LineDrawing for a terminal that takes
