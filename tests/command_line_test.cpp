@@ -54,6 +54,36 @@ TEST_P(Arguments, AnswerHelpAndVersionAndLeaveTheRestToTheGame)
 
 INSTANTIATE_TEST_SUITE_P(Table, Arguments, ::testing::ValuesIn(kCases), kestro::testing::CaseName());
 
+struct AccessibleCase {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    const char* environmentValue;
+    bool accessible;
+};
+
+const std::vector<AccessibleCase> kAccessibleCases = {
+    {"Neither", {}, nullptr, false},
+    {"Option", {"--accessible"}, nullptr, true},
+    {"OptionAmongOthers", {"foo", "--accessible", "bar"}, nullptr, true},
+    {"OnlyTheWholeWord", {"--accessibles", "-accessible", "accessible", "--ACCESSIBLE"}, nullptr, false},
+    {"VariableSetToOne", {}, "1", true},
+    {"VariableSetToAnyWord", {}, "no", true},
+    {"VariableSetEmpty", {}, "", false},
+    {"VariableEmptyOptionGiven", {"--accessible"}, "", true},
+};
+
+struct AccessibleArguments : ::testing::TestWithParam<AccessibleCase> {};
+
+TEST_P(AccessibleArguments, AskForTheAccessibleModeByOptionOrVariable)
+{
+    EXPECT_EQ(asksForAccessibleMode(GetParam().arguments, GetParam().environmentValue), GetParam().accessible);
+    // The option plays the game: it is not an answer instead of playing.
+    EXPECT_FALSE(answerToArguments(GetParam().arguments, "the manual"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccessibleArguments, ::testing::ValuesIn(kAccessibleCases),
+                         kestro::testing::CaseName());
+
 TEST(Version, IsTheProjectsVersion)
 {
     EXPECT_EQ(versionText(), "kestro " KESTRO_VERSION "\n");
@@ -66,7 +96,8 @@ TEST(Usage, SaysWhatANewUserNeedsInBothLanguages)
     const std::string usage = usageText("man 6 kestro");
     for (const char* said : {"zgadnij liczbe | guess the number", "nie przyjmuje\nargumentow", "It takes no arguments",
                              "score.txt w biezacym katalogu", "score.txt in the current directory",
-                             "Instrukcja: man 6 kestro\n", "Manual: man 6 kestro\n", "--help, -h", "--version"}) {
+                             "Instrukcja: man 6 kestro\n", "Manual: man 6 kestro\n", "--help, -h", "--version",
+                             "--accessible", "KESTRO_ACCESSIBLE=1", "dla czytnika ekranu", "for a screen reader"}) {
         EXPECT_NE(usage.find(said), std::string::npos) << said;
     }
     EXPECT_NE(usageText("kestro-manual.txt").find("Manual: kestro-manual.txt\n"), std::string::npos);

@@ -51,6 +51,14 @@ public:
 
     void onEndOfInput(void (*handler)());
 
+    // The accessible mode, for a player who hears the screen through a screen reader: each line
+    // written as plain words without its box art (see plainLine), and a pause that waits for
+    // Enter says so first. Off unless the player asks for it.
+    void useAccessibleMode(bool on);
+    // A line that only a player in the accessible mode is told, where the screen alone leaves
+    // them guessing what to do.
+    void tellInAccessibleMode(std::string_view line);
+
 private:
     [[noreturn]] void endOfInput();
 
@@ -59,6 +67,9 @@ private:
     LineChannel lines_;
     std::string line_;  // a line writeLine writes, with its line end
     void (*endOfInputHandler_)() = nullptr;
+    bool accessible_ = false;
+    bool polish_ = false;      // as showsPolish last said, for the words of a wait for Enter
+    bool atLineStart_ = true;  // where the accessible mode's own lines begin
 };
 
 }  // namespace kestro::io
