@@ -65,7 +65,7 @@ void showBoard(const score_file::Lines& lines)
 void answer(MainState& state)
 {
     // The question looks like a menu of keys, but its answer is a number and Enter.
-    console().tellInAccessibleMode("Wpisz numer i nacisnij Enter | Type the number and press Enter");
+    console().tellReader("Wpisz numer i nacisnij Enter | Type the number and press Enter");
     state.remov = console().readNumber();
     if (state.remov == 2) {
         console().clearScreen();

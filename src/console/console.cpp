@@ -139,11 +139,11 @@ std::string Console::readLine()
 
 unsigned char Console::readChar()
 {
-    if (accessible_ && !lines_.holdsInput()) {
-        if (!atLineStart_) {
+    if (!lines_.holdsInput()) {
+        if (accessible_ && !atLineStart_) {
             backend_.write("\n");
         }
-        writeLine(polish_ ? kPressEnterPolish : kPressEnterEnglish);
+        tellReader(polish_ ? kPressEnterPolish : kPressEnterEnglish);
     }
     if (const auto character = lines_.readChar()) {
         atLineStart_ = true;  // the Enter typed took the cursor to a new line
@@ -183,9 +183,9 @@ void Console::useAccessibleMode(bool on)
     accessible_ = on;
 }
 
-void Console::tellInAccessibleMode(std::string_view line)
+void Console::tellReader(std::string_view line)
 {
-    if (accessible_) {
+    if (!backend_.tellReader(line) && accessible_) {
         writeLine(line);
     }
 }

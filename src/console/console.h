@@ -52,12 +52,13 @@ public:
     void onEndOfInput(void (*handler)());
 
     // The accessible mode, for a player who hears the screen through a screen reader: each line
-    // written as plain words without its box art (see plainLine), and a pause that waits for
-    // Enter says so first. Off unless the player asks for it.
+    // written as plain words without its box art (see plainLine), and the words for a reader
+    // (tellReader) written as lines. Off unless the player asks for it.
     void useAccessibleMode(bool on);
-    // A line that only a player in the accessible mode is told, where the screen alone leaves
-    // them guessing what to do.
-    void tellInAccessibleMode(std::string_view line);
+    // Words that only a screen reader's user is told, where the screen alone leaves them
+    // guessing what to do: to the backend's own reader (the page's), else as a line in the
+    // accessible mode, else nowhere. A pause that waits for Enter tells it so by itself.
+    void tellReader(std::string_view line);
 
 private:
     [[noreturn]] void endOfInput();

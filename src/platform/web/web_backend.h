@@ -21,6 +21,7 @@ public:
     void setAttribute(int attribute) override;
     void clearScreen() override;
     void showsPolish(bool polish) override;
+    bool tellReader(std::string_view words) override;
     bool readsUtf8() const override { return true; }  // xterm.js takes its input as UTF-8
     std::optional<KeyPress> readKey() override;
     int readLineByte() override;
