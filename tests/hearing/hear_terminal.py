@@ -1,7 +1,7 @@
 """Plays the terminal build in gnome-terminal under Orca, as a blind player does: the command typed
 at a shell prompt, then the game's keys as real X key events (xdotool), each after Orca has said
 all it queued. Then checks what speech-dispatcher was asked to say, and prints the transcript
-and the timings. python3 hear_terminal.py RUN KESTRO"""
+and the timings. python3 hear_terminal.py KESTRO RUN"""
 import os
 import subprocess
 import sys
@@ -9,7 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import heard  # noqa: E402
 
-run, kestro = sys.argv[1], sys.argv[2]
+kestro, run = sys.argv[1], sys.argv[2]
 log = heard.SpeechLog(f'{run}/speech/speech-dispatcher.log')
 keys = heard.Keys(f'{run}/keys.tsv', log)
 

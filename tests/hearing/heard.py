@@ -71,23 +71,27 @@ class Keys:
     def __init__(self, path, log):
         self.path, self.log, self.marks = path, log, []
 
-    def _mark(self, label):
-        self.marks.append((time.time(), label))
+    def mark(self, label, since=None):
+        """A key pressed now; what is said from since on (its line's first character typed) is
+        what it made the game say."""
+        now = time.time()
+        self.marks.append((now if since is None else since, label))
         with open(self.path, 'a') as out:
             out.write(f'{int(self.marks[-1][0] * 1000)}\t{label}\n')
 
     def _heard_since(self, moment):
         return ' / '.join(m['text'] for m in self.log.messages() if m['queued'] >= moment and m['kind'] == 'text')
 
-    def key(self, keysym, label):
-        self._mark(label)
+    def key(self, keysym, label, since=None):
+        self.mark(label, since)
         subprocess.run(['xdotool', 'key', keysym], check=True)
         self.log.wait_quiet()
         return self._heard_since(self.marks[-1][0])
 
     def line(self, text, label):
+        since = time.time()
         subprocess.run(['xdotool', 'type', '--delay', '150', text], check=True)
-        return self.key('Return', label)
+        return self.key('Return', label, since)
 
     def heard(self):
         """Per key: its label, its time, and the game's messages queued after it until the next."""
@@ -137,37 +141,42 @@ def in_order(words, texts):
     return True
 
 
-def check_terminal(keys):
+MENU = ['MENU', 'SELECT', 'WYBIERZ', '1. POLSKI', '2. ENGLISH', '3. EXIT', '4. ABOUT', '5. SCORES']
+PROMPT = "I thought a number between 1 to 100"
+# What each key must be followed by, in this order: by the start of its label.
+HEARD_AFTER = {
+    '2: English': ['CHOICE OF DIFFICULTY LEVEL', '1. EASY', '2. HARD', '3. EXIT', '4. POWROT', 'RETURN'],
+    '1: easy': [PROMPT, "It's your 1 attempt"],
+    'guess 0 again': ['Wrong scope!', "It's your 3 attempt"],
+    'guess 0': ['Wrong scope!', "It's your 2 attempt"],
+    'Enter after the win': ['SCORE:', 'Your nick is:'],
+    'nick Bob': ['Press Enter'],
+    'Enter back to the menu': MENU,
+    '4: About': ['KESTRO team', 'Press Enter'],
+    '5: the score board': ['Bob:', 'MENU', 'REMOVE SAVE?', '1. YES', '2. NO', 'Type the number and press Enter'],
+    '2, Enter': MENU,
+    '3: exit': ['Wylaczanie programu'],
+}
+
+
+def check(keys, expected, art, unchecked=()):
+    """The problems heard: expected words not in order, something said twice, art, a message
+    never heard. Orca's own words after the keys labelled unchecked are checked for order only."""
     problems = []
     heard = keys.heard()
-    menu = ['MENU', 'SELECT', '1. POLSKI', '2. ENGLISH', '3. EXIT', '4. ABOUT', '5. SCORES']
-    prompt = "I thought a number between 1 to 100"
-    expected = {
-        'command typed': [['KESTRO', 'guess the number'] + menu],
-        '2: English': [['CHOICE OF DIFFICULTY LEVEL', '1. EASY', '2. HARD', '3. EXIT', '4. POWROT', 'RETURN']],
-        '1: easy': [[prompt, "It's your 1 attempt"]],
-        'guess 0 again': [['Wrong scope!', "It's your 3 attempt"]],
-        'guess 0': [['Wrong scope!', "It's your 2 attempt"]],
-        'Enter after the win': [['SCORE:', 'Your nick is:']],
-        'nick Bob': [['Press Enter']],
-        'Enter back to the menu': [menu],
-        '5: the score board': [['Bob:', 'MENU', 'REMOVE SAVE?', '1. YES', '2. NO', 'Type the number and press Enter']],
-        '2, Enter': [menu],
-        '4: About': [['KESTRO team', 'Press Enter']],
-        '3: exit': [['Wylaczanie programu']],
-    }
     for label, _, said in heard:
         texts = [m['text'] for m in said]
-        for name, orders in expected.items():
+        for name, words in expected.items():
             if label.startswith(name):
-                for words in orders:
-                    if not in_order(words, texts):
-                        problems.append(f'{label}: not heard in this order: {words}; heard: {texts}')
+                if not in_order(words, texts):
+                    problems.append(f'{label}: not heard in this order: {words}; heard: {texts}')
                 break
+        if any(label.startswith(name) for name in unchecked):
+            continue
         if len(set(texts)) < len(texts):
             problems.append(f'{label}: said twice: {texts}')
         for m in said:
-            if ART.search(m['text']):
+            if art.search(m['text']):
                 problems.append(f'{label}: art spoken: {m["text"]!r}')
             if CANCELLED in m and BEGUN not in m:
                 problems.append(f'{label}: never heard (cancelled in the queue): {m["text"]!r}')
@@ -176,3 +185,19 @@ def check_terminal(keys):
     if not wins or not in_order(['SUPER', 'Press Enter'], wins[0]):
         problems.append(f'the win and its wait for Enter not heard: {wins}')
     return problems
+
+
+def check_terminal(keys):
+    """The terminal build: the first menu heard after the command's Enter; the game's own
+    texts as they are, "|" between two languages included."""
+    first = {'command typed': ['KESTRO', 'guess the number'] + MENU}
+    return check(keys, {**first, **HEARD_AFTER}, ART)
+
+
+def check_page(keys):
+    """The page: its first words tell how to turn the support on (the page's own texts, read
+    by Orca as it loads, are not the game's); switched on, it tells the screen showing; no "|"
+    of the game told at all."""
+    first = {'page opened': ['With a screen reader', 'Screen reader'],
+             'Space: reader support on': MENU}
+    return check(keys, {**first, **HEARD_AFTER}, re.compile(ART.pattern + r'|\|'), unchecked=('page opened',))
