@@ -21,6 +21,8 @@ std::string playAccessibly(std::string keys, std::string lines)
     return session.play();
 }
 
+// A clear that leaves a line unended ends it first, for a terminal where a clear clears nothing.
+const std::string kPlainSplash = "KESTRO{pause 1000} - zgadnij liczbe | guess the number{pause 1500}\n{clear}";
 const std::string kPlainMenu = "{attr 9}MENU\nSELECT | WYBIERZ\n1. POLSKI\n2. ENGLISH\n3. EXIT\n4. ABOUT\n5. SCORES\n";
 const std::string kPlainEnglishMenu =
     "MENU\nCHOICE OF DIFFICULTY LEVEL:\n1. EASY\n2. HARD\n3. EXIT\n4. POWROT | RETURN\n";
@@ -42,8 +44,7 @@ TEST_F(AccessibleMode, EnglishGameBoardAndAboutAsPlainLines)
     const std::string transcript = playAccessibly("21543", "99\n99\n" + kSecret + "\n\nBob\n\n2\n");
     EXPECT_EQ(
         transcript,
-        "KESTRO{pause 1000} - zgadnij liczbe | guess the number{pause 1500}{clear}" + kPlainMenu +
-            "{key 2}{clear}{bell}{clear}" + kPlainEnglishMenu +  //
+        kPlainSplash + kPlainMenu + "{key 2}{clear}{bell}{clear}" + kPlainEnglishMenu +  //
             "{key 1}{clear}{bell}" + kEnglishPrompt + "1 attempt)\n{type 99}{attr 5}Its too much!\n" + kEnglishPrompt +
             "2 attempt)\n{type 99}{attr 5}Its too much!\n" +  //
             kEnglishPrompt + "3 attempt)\n{type " + kSecret + "}{attr 14}SUPER!!! You win in 3 attempt!!!\n" +
@@ -61,8 +62,7 @@ TEST_F(AccessibleMode, PolishWaitsAreSaidInPolishAndTheHintScreenAsksForEachEnte
     const std::string transcript = playAccessibly("115", "1\n" + kSecret + "\n\nOla\n\n7\n\n\n");
     EXPECT_EQ(
         transcript,
-        "KESTRO{pause 1000} - zgadnij liczbe | guess the number{pause 1500}{clear}" + kPlainMenu +
-            "{key 1}{clear}{bell}" + kPlainPolishMenu +  //
+        kPlainSplash + kPlainMenu + "{key 1}{clear}{bell}" + kPlainPolishMenu +  //
             "{key 1}{clear}{bell}" + kPolishPrompt + "1 proba)\n{type 1}{attr 5}Liczba, ktora wpisales jest za mala\n" +
             kPolishPrompt + "2 proba)\n{type " + kSecret + "}{attr 14}SUPER udalo Ci sie!!! w 2 probie\n" +
             "Nacisnij Enter\n{type }{clear}WYNIK:2\nTwoj nick to:{type Ola}Nacisnij Enter\n{type }{clear}" +
@@ -70,7 +70,7 @@ TEST_F(AccessibleMode, PolishWaitsAreSaidInPolishAndTheHintScreenAsksForEachEnte
             "{key 5}{clear}{bell}{clear}Bob: 3\nOla: 2\n\n\n\n\n\n\n\n\n" + kPlainQuestion +  //
             // The line end after 7 is taken by the first of the hint's three pauses.
             "{type 7}{clear}" + kPlainMenu + "Press Enter\n{type }Press Enter\n{type }{clear}" +
-            " 1menu=#, #menu=7, wait...  and enter comands: inf, showacat, bomb, pozdrowienia{pause 8000}{clear}" +
+            " 1menu=#, #menu=7, wait...  and enter comands: inf, showacat, bomb, pozdrowienia{pause 8000}\n{clear}" +
             kPlainMenu + "{bell}Wylaczanie programu...\n{pause 2000}{exit 0}");
 }
 
@@ -80,7 +80,7 @@ TEST_F(AccessibleMode, APauseThatTakesATypedCharacterSaysNothing)
 {
     EXPECT_EQ(
         playAccessibly("44", "ab\n"),
-        "KESTRO{pause 1000} - zgadnij liczbe | guess the number{pause 1500}{clear}" + kPlainMenu +
+        kPlainSplash + kPlainMenu +
             "{key 4}{clear}{bell}{clear}KESTRO 2016-12-18 by the KESTRO team\n" "   KESTRO team - creator of the program KESTRO\nPress Enter\n{type ab}{clear}" +
             kPlainMenu +
             "{key 4}{clear}{bell}{clear}KESTRO 2016-12-18 by the KESTRO team\n" "   KESTRO team - creator of the program KESTRO{clear}" +

@@ -73,6 +73,10 @@ void Console::showsPolish(bool polish)
 
 void Console::clearScreen()
 {
+    if (accessible_ && !atLineStart_) {
+        // Where a clear clears nothing (a pipe, a dumb terminal), the next screen starts a line.
+        backend_.write("\n");
+    }
     backend_.clearScreen();
     atLineStart_ = true;
 }
