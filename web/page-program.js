@@ -67,7 +67,6 @@ export const connectProgram = ({ terminal, displayWidth, follow, reader, typedQu
         rows: () => terminal.rows,
         displayWidth,
         storage,
-        tellReader: (bytes, polish) => reader.telling(bytes, polish),
         ended() {
             typedQueue.endRun();
             terminal.write(kEndScreen, follow);

@@ -29,6 +29,9 @@ const setting = {
     },
 };
 
+// Words the program has for the reader alone, in its own operating system command (see
+// web_backend.h): a line of their own, after the screen's.
+const kReaderWords = /\x1b\]7700;([^\x07]*)\x07/g;
 // Escape sequences (CSI, other ESC sequences) and controls other than line ends.
 const kNotText = /\x1b\[[0-?]*[ -/]*[@-~]|\x1b[ -/]*[0-~]|[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]/g;
 // A rule of the box art, with whatever clue stands on it ("1/5/7", "eggs!", "good!"): the
@@ -40,7 +43,7 @@ const kMarks = /\|\||~~/g;
 const kEnglishFirst = /^(SELECT|\d\. (YES|NO))$/;
 
 // The lines of text a piece of terminal output holds, as a reader should hear them.
-export const linesToRead = output => output.replace(kNotText, '').split(/\r\n|\r|\n/)
+export const linesToRead = output => output.replace(kReaderWords, '\n$1\n').replace(kNotText, '').split(/\r\n|\r|\n/)
     .filter(line => !kRule.test(line))
     .map(line => line.replace(kMarks, ' ').replace(/\s+/g, ' ').trim())
     .filter(line => /[\p{L}\p{N}]/u.test(line));
@@ -146,12 +149,6 @@ export const createReader = (terminal, lastTyped) => {
         showing(bytes, polish) {
             if (on) {
                 tell(decoder.decode(bytes, { stream: true }), polish);
-            }
-        },
-        // Words the program has for the reader alone (UTF-8), Polish or not.
-        telling(bytes, polish) {
-            if (on) {
-                announce([new TextDecoder().decode(bytes)], polish);
             }
         },
         // Text the page itself writes on the terminal.

@@ -12,7 +12,7 @@ from datetime import datetime, timezone
 QUEUED, BEGUN, ENDED, CANCELLED = '225', '701', '702', '703'
 # Box art and clues that are no words: rules, box sides, the clues' leftovers.
 # What Orca says of a key as it is typed: a character, a digit, a key's name.
-KEY_ECHO = re.compile(r'^\s*(\S|\d+|return|left shift|space)\s*$', re.I)
+KEY_ECHO = re.compile(r'^\s*(\S|\d+|return|left shift|space|dash|tab)\s*$', re.I)
 ART = re.compile(r'==|--|\|\||~~|\d/\d|eggs!|good!')
 
 
@@ -69,15 +69,16 @@ class Keys:
     """Real key presses, each marked with its time, then a wait until all was said."""
 
     def __init__(self, path, log):
-        self.path, self.log, self.marks = path, log, []
+        self.path, self.log, self.marks, self.pressed = path, log, [], []
 
     def mark(self, label, since=None):
         """A key pressed now; what is said from since on (its line's first character typed) is
         what it made the game say."""
         now = time.time()
         self.marks.append((now if since is None else since, label))
+        self.pressed.append(now)
         with open(self.path, 'a') as out:
-            out.write(f'{int(self.marks[-1][0] * 1000)}\t{label}\n')
+            out.write(f'{int(self.marks[-1][0] * 1000)}\t{int(now * 1000)}\t{label}\n')
 
     def _heard_since(self, moment):
         return ' / '.join(m['text'] for m in self.log.messages() if m['queued'] >= moment and m['kind'] == 'text')
@@ -117,12 +118,13 @@ class Keys:
         return '\n'.join(lines)
 
     def figures(self):
-        """The first words' delay after each key, and how long the main menu takes to hear."""
+        """The first words' delay after each key (a line's Enter), and how long the main menu
+        takes to hear."""
         first, menus = [], []
-        for label, when, said in self.heard():
+        for (label, _, said), pressed in zip(self.heard(), self.pressed):
             begun = [m[BEGUN] for m in said if BEGUN in m]
             if begun:
-                first.append(min(begun) - when)
+                first.append(min(begun) - pressed)
             menus += [m[ENDED] - m[BEGUN] for m in said if m['text'].startswith('MENU / SELECT') and ENDED in m]
         return (f'\nfirst words after a key: at most {max(first):.2f} s, mean {sum(first) / len(first):.2f} s'
                 f' ({len(first)} keys)\nthe main menu heard whole in {min(menus):.2f} to {max(menus):.2f} s'
@@ -195,9 +197,9 @@ def check_terminal(keys):
 
 
 def check_page(keys):
-    """The page: its first words tell how to turn the support on (the page's own texts, read
-    by Orca as it loads, are not the game's); switched on, it tells the screen showing; no "|"
-    of the game told at all."""
-    first = {'page opened': ['With a screen reader', 'Screen reader'],
-             'Space: reader support on': MENU}
-    return check(keys, {**first, **HEARD_AFTER}, re.compile(ART.pattern + r'|\|'), unchecked=('page opened',))
+    """The page: switched on, the reader support tells the screen showing; no "|" of the game
+    told at all. What Orca says of the page's own controls (before the switch is on) is not the
+    game's, and what it reads as the page loads varies from run to run: both are left out."""
+    first = {'Space: reader support on': MENU}
+    return check(keys, {**first, **HEARD_AFTER}, re.compile(ART.pattern + r'|\|'),
+                 unchecked=('page opened', 'Shift+Tab'))

@@ -214,7 +214,9 @@ describe('the page for assistive technology', { concurrency: true }, () => {
             }
             assert.ok(attempt < 15, said);
         }
-        assert.deepEqual(won.at(-1), { ...won.at(-1), lang: 'en', lines: ['Press Enter'] });
+        // The words for the reader alone in the same announcement as the screen, after it.
+        assert.deepEqual(won.at(-1), { ...won.at(-1), lang: 'en', lines: [won.at(-1).lines[0], 'Press Enter'] });
+        assert.match(won.at(-1).lines[0], /^SUPER!!! You win in \d+ attempt!!!$/);
         await type('\r', 'Your nick is:');
         const nick = await type('Bob\r', 'Press Enter');
         assert.deepEqual(nick.at(-1).lines, ['Press Enter']);
@@ -228,7 +230,9 @@ describe('the page for assistive technology', { concurrency: true }, () => {
         await type('\r', '5. SCORES');
         // Last: the board's answer leaves its line end for the next pause.
         const board = await type('5', 'Wpisz numer i nacisnij Enter, Type the number and press Enter');
-        assert.deepEqual(board.at(-1).otherLanguage, ['pl: Wpisz numer i nacisnij Enter']);
+        assert.deepEqual(board.at(-1).lines.slice(-5), ['MENU', 'CZY USUNAC ZASPIS?, REMOVE SAVE?', '1. YES, TAK', '2. NO, NIE',
+            'Wpisz numer i nacisnij Enter, Type the number and press Enter']);
+        assert.deepEqual(board.at(-1).otherLanguage, ['pl: CZY USUNAC ZASPIS?', 'pl: TAK', 'pl: NIE', 'pl: Wpisz numer i nacisnij Enter']);
         assert.ok(board.some(entry => entry.lines.includes('CZY USUNAC ZASPIS?, REMOVE SAVE?')), JSON.stringify(board));
         await type('2\r', '5. SCORES');
         const entries = await told();

@@ -55,11 +55,6 @@ EM_ASYNC_JS(void, kestro_sleep, (int milliseconds), {
     await new Promise(resolve => setTimeout(resolve, milliseconds));
 });
 
-// Words for the page's screen reader support alone (see Backend::tellReader).
-EM_JS(void, kestro_tell_reader, (const char* words, int size, bool polish), {
-    Module.kestroPage.tellReader(HEAPU8.slice(words, words + size), polish);
-});
-
 // Tells the page this run is over and never returns: the page starts the next run in a new
 // instance of the program, and this one is dropped where it stands.
 EM_ASYNC_JS(void, kestro_end_run, (int status), {
@@ -133,8 +128,10 @@ void WebBackend::showsPolish(bool polish)
 
 bool WebBackend::tellReader(std::string_view words)
 {
-    flush();  // told after the screen it is about
-    kestro_tell_reader(words.data(), static_cast<int>(words.size()), polish_);
+    // With the screen's own text, so that the page tells them in one announcement after it.
+    write(kReaderWordsStart);
+    write(words);
+    write(kReaderWordsEnd);
     return true;
 }
 
