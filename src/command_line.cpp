@@ -50,13 +50,30 @@ std::string usageText(const Manuals& manuals, PolishLetters letters)
         "Manual: " + std::string(manuals.english) + "\n"
         "\n"
         "kestro --help, -h   ten tekst | this text\n"
-        "kestro --version    wersja | the version\n";
+        "kestro --version    wersja | the version\n"
+        "kestro --accessible dla czytnika ekranu: zwykłe wiersze bez ramek, a czekanie\n"
+        "                    na Enter powiedziane słowami; to samo: KESTRO_ACCESSIBLE=1\n"
+        "                    | for a screen reader: plain lines without box art, waits\n"
+        "                    for Enter said in words; the same: KESTRO_ACCESSIBLE=1\n";
     return letters == PolishLetters::utf8 ? text : withoutPolishLetters(text);
 }
 
 std::string versionText()
 {
     return "kestro " KESTRO_VERSION "\n";
+}
+
+bool asksForAccessibleMode(const std::vector<std::string_view>& arguments, const char* environmentValue)
+{
+    if (environmentValue != nullptr && *environmentValue != '\0') {
+        return true;
+    }
+    for (const std::string_view argument : arguments) {
+        if (argument == "--accessible") {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::string> answerToArguments(const std::vector<std::string_view>& arguments, const Manuals& manuals,

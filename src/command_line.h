@@ -10,6 +10,9 @@ namespace kestro {
 // The game takes no arguments, but answers the two questions a new user asks of any command:
 // --help (or -h) prints a short usage text in both languages, --version the version. The first
 // of these among the arguments counts; any other argument is ignored and the game is played.
+// A player who hears the screen through a screen reader asks for the accessible mode by
+// --accessible or by setting KESTRO_ACCESSIBLE to anything but empty (see
+// Console::useAccessibleMode).
 
 // Where the manual is read on a platform, in each language.
 struct Manuals {
@@ -27,6 +30,10 @@ std::optional<std::string> answerToArguments(const std::vector<std::string_view>
                                              PolishLetters (*lettersShown)());
 
 std::string usageText(const Manuals& manuals, PolishLetters letters);
+
+// environmentValue: KESTRO_ACCESSIBLE's value, or null where it is not set.
+bool asksForAccessibleMode(const std::vector<std::string_view>& arguments, const char* environmentValue);
+inline constexpr const char* kAccessibleModeVariable = "KESTRO_ACCESSIBLE";
 std::string versionText();
 
 }  // namespace kestro

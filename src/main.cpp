@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     }
     kestro::io::PlatformBackend platform;
     kestro::io::Console console(platform);
+    console.useAccessibleMode(kestro::asksForAccessibleMode(arguments, std::getenv(kestro::kAccessibleModeVariable)));
     kestro::installConsole(console);
     kestro::run();
 }

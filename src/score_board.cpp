@@ -76,6 +76,8 @@ void showNotRemoved(score_file::Failure failure)
 // False when the board is to be shown again: the file to delete is no longer the one shown.
 bool answer(MainState& state, const score_file::Stamp& shown)
 {
+    // The question looks like a menu of keys, but its answer is a number and Enter.
+    console().tellReader("Wpisz numer i nacisnij Enter | Type the number and press Enter");
     state.remov = console().readNumber();
     if (state.remov == 2) {
         console().clearScreen();

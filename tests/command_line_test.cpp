@@ -62,6 +62,36 @@ TEST_P(Arguments, AnswerHelpAndVersionAndLeaveTheRestToTheGame)
 
 INSTANTIATE_TEST_SUITE_P(Table, Arguments, ::testing::ValuesIn(kCases), kestro::testing::CaseName());
 
+struct AccessibleCase {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    const char* environmentValue;
+    bool accessible;
+};
+
+const std::vector<AccessibleCase> kAccessibleCases = {
+    {"Neither", {}, nullptr, false},
+    {"Option", {"--accessible"}, nullptr, true},
+    {"OptionAmongOthers", {"foo", "--accessible", "bar"}, nullptr, true},
+    {"OnlyTheWholeWord", {"--accessibles", "-accessible", "accessible", "--ACCESSIBLE"}, nullptr, false},
+    {"VariableSetToOne", {}, "1", true},
+    {"VariableSetToAnyWord", {}, "no", true},
+    {"VariableSetEmpty", {}, "", false},
+    {"VariableEmptyOptionGiven", {"--accessible"}, "", true},
+};
+
+struct AccessibleArguments : ::testing::TestWithParam<AccessibleCase> {};
+
+TEST_P(AccessibleArguments, AskForTheAccessibleModeByOptionOrVariable)
+{
+    EXPECT_EQ(asksForAccessibleMode(GetParam().arguments, GetParam().environmentValue), GetParam().accessible);
+    // The option plays the game: it is not an answer instead of playing.
+    EXPECT_FALSE(answerToArguments(GetParam().arguments, kManuals, lettersOfATerminal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccessibleArguments, ::testing::ValuesIn(kAccessibleCases),
+                         kestro::testing::CaseName());
+
 TEST(Version, IsTheProjectsVersion)
 {
     EXPECT_EQ(versionText(), "kestro " KESTRO_VERSION "\n");
@@ -74,7 +104,8 @@ TEST(Usage, SaysWhatANewUserNeedsInBothLanguages)
     const std::string usage = usageText({"man 6 kestro", "man -L pl 6 kestro"}, PolishLetters::utf8);
     for (const char* said : {"zgadnij liczbę | guess the number", "nie przyjmuje\nargumentów", "It takes no arguments",
                              "score.txt w bieżącym katalogu", "score.txt in the current directory",
-                             "Instrukcja: man -L pl 6 kestro\n", "Manual: man 6 kestro\n", "--help, -h", "--version"}) {
+                             "Instrukcja: man -L pl 6 kestro\n", "Manual: man 6 kestro\n", "--help, -h", "--version",
+                             "--accessible", "KESTRO_ACCESSIBLE=1", "dla czytnika ekranu", "for a screen reader"}) {
         EXPECT_NE(usage.find(said), std::string::npos) << said;
     }
     const std::string windows = usageText({"kestro-manual.txt", "kestro-manual-pl.txt"}, PolishLetters::utf8);
@@ -105,7 +136,12 @@ TEST(Usage, FallsBackToPlainAsciiLetterForLetter)
         EXPECT_TRUE((c >= ' ' && c <= '~') || c == '\n') << ascii;
     }
     EXPECT_EQ(std::count(ascii.begin(), ascii.end(), '\n'), std::count(utf8.begin(), utf8.end(), '\n'));
-    EXPECT_EQ(ascii.substr(ascii.find("A number")), utf8.substr(utf8.find("A number")));
+    // The English paragraph is the same either way.
+    const auto english = [](const std::string& usage) {
+        const std::size_t from = usage.find("A number");
+        return usage.substr(from, usage.find("kestro --help") - from);
+    };
+    EXPECT_EQ(english(ascii), english(utf8));
 }
 
 // Every Polish letter, capitals too, has its fallback.

@@ -223,8 +223,9 @@ TEST_F(ManualPages, NameTheSameOptionsKeysAndFiles)
 // The names are found at all: a page that lost its markup would otherwise agree with another.
 TEST_F(ManualPages, NameWhatTheGameTakes)
 {
-    for (const char* name : {"--help", "-h", "--version", "score.txt", "Enter", "Esc", "Ctrl-Z", "Ctrl-\\", "NO_COLOR",
-                             "TERM", "LICENSE", "/usr/share/doc/kestro/copyright", "kill %1"}) {
+    for (const char* name :
+         {"--help", "-h", "--version", "--accessible", "KESTRO_ACCESSIBLE", "score.txt", "Enter", "Esc", "Ctrl-Z",
+          "Ctrl-\\", "NO_COLOR", "TERM", "LICENSE", "/usr/share/doc/kestro/copyright", "kill %1"}) {
         EXPECT_EQ(english.names.count(name), 1U) << name;
     }
 }

@@ -39,6 +39,10 @@ public:
     // Whether the text written from now on is Polish, for a backend that tells a screen reader
     // which voice to read it in (the page); the others have nothing to do with it.
     virtual void showsPolish(bool /*polish*/) {}
+    // Words for a screen reader alone, not for the screen (that a pause waits for Enter), after
+    // what was written so far. True if the backend tells a reader apart from the screen (the
+    // page); false if it has none, and the console writes them in its accessible mode only.
+    virtual bool tellReader(std::string_view /*words*/) { return false; }
 
     // One key press: not echoed, no Enter needed, typed lines left alone; nullopt at the end of
     // input.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/pc_keys.h"
+#include "console/plain_lines.h"
 #include "console/shown_text.h"
 
 namespace kestro::io {
@@ -11,6 +12,10 @@ namespace kestro::io {
 namespace {
 
 constexpr OutputHandle kStandardOutput = 1;
+
+// What the accessible mode says before a pause that waits for Enter, in the screen's language.
+constexpr std::string_view kPressEnterPolish = "Nacisnij Enter";
+constexpr std::string_view kPressEnterEnglish = "Press Enter";
 
 Console* installedConsole = nullptr;
 
@@ -20,12 +25,29 @@ Console::Console(Backend& backend) : backend_(backend), lines_([&backend] { retu
 
 void Console::write(std::string_view text)
 {
+    if (accessible_) {
+        const std::string plain = plainPiece(text);
+        if (!plain.empty()) {
+            backend_.write(plain);
+            atLineStart_ = plain.back() == '\n';
+        }
+        return;
+    }
     backend_.write(text);
 }
 
 void Console::writeLine(std::string_view text)
 {
-    line_.assign(text);  // the screens' own short lines: the buffer's memory is kept for the next
+    if (accessible_) {
+        const std::optional<std::string> plain = plainLine(text);
+        if (!plain) {
+            return;
+        }
+        line_.assign(*plain);
+        atLineStart_ = true;
+    } else {
+        line_.assign(text);
+    }  // the screens' own short lines: the buffer's memory is kept for the next
     line_.push_back('\n');
     backend_.write(line_);
 }
@@ -45,12 +67,18 @@ void Console::bell()
 
 void Console::showsPolish(bool polish)
 {
+    polish_ = polish;
     backend_.showsPolish(polish);
 }
 
 void Console::clearScreen()
 {
+    if (accessible_ && !atLineStart_) {
+        // Where a clear clears nothing (a pipe, a dumb terminal), the next screen starts a line.
+        backend_.write("\n");
+    }
     backend_.clearScreen();
+    atLineStart_ = true;
 }
 
 OutputHandle Console::outputHandle()
@@ -89,6 +117,7 @@ int Console::readKey()
 int Console::readNumber()
 {
     if (const auto number = lines_.readNumber()) {
+        atLineStart_ = true;
         return *number;
     }
     endOfInput();
@@ -97,6 +126,7 @@ int Console::readNumber()
 std::string Console::readWord()
 {
     if (auto word = lines_.readWord()) {
+        atLineStart_ = true;
         return std::move(*word);
     }
     endOfInput();
@@ -105,6 +135,7 @@ std::string Console::readWord()
 std::string Console::readLine()
 {
     if (auto line = lines_.readLine()) {
+        atLineStart_ = true;
         return std::move(*line);
     }
     endOfInput();
@@ -112,7 +143,14 @@ std::string Console::readLine()
 
 unsigned char Console::readChar()
 {
+    if (!lines_.holdsInput()) {
+        if (accessible_ && !atLineStart_) {
+            backend_.write("\n");
+        }
+        tellReader(polish_ ? kPressEnterPolish : kPressEnterEnglish);
+    }
     if (const auto character = lines_.readChar()) {
+        atLineStart_ = true;  // the Enter typed took the cursor to a new line
         return *character;
     }
     endOfInput();
@@ -142,6 +180,18 @@ void Console::exit(int status)
 void Console::onEndOfInput(void (*handler)())
 {
     endOfInputHandler_ = handler;
+}
+
+void Console::useAccessibleMode(bool on)
+{
+    accessible_ = on;
+}
+
+void Console::tellReader(std::string_view line)
+{
+    if (!backend_.tellReader(line) && accessible_) {
+        writeLine(line);
+    }
 }
 
 void Console::endOfInput()

@@ -51,6 +51,15 @@ public:
 
     void onEndOfInput(void (*handler)());
 
+    // The accessible mode, for a player who hears the screen through a screen reader: each line
+    // written as plain words without its box art (see plainLine), and the words for a reader
+    // (tellReader) written as lines. Off unless the player asks for it.
+    void useAccessibleMode(bool on);
+    // Words that only a screen reader's user is told, where the screen alone leaves them
+    // guessing what to do: to the backend's own reader (the page's), else as a line in the
+    // accessible mode, else nowhere. A pause that waits for Enter tells it so by itself.
+    void tellReader(std::string_view line);
+
 private:
     [[noreturn]] void endOfInput();
 
@@ -59,6 +68,9 @@ private:
     LineChannel lines_;
     std::string line_;  // a line writeLine writes, with its line end
     void (*endOfInputHandler_)() = nullptr;
+    bool accessible_ = false;
+    bool polish_ = false;      // as showsPolish last said, for the words of a wait for Enter
+    bool atLineStart_ = true;  // where the accessible mode's own lines begin
 };
 
 }  // namespace kestro::io

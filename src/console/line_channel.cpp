@@ -74,6 +74,12 @@ void LineChannel::holdRestOfLine()
     }
 }
 
+bool LineChannel::holdsInput() const
+{
+    // The rest of an open line is on its way already: a line arrives whole.
+    return position_ < buffer_.size() || lineOpen_;
+}
+
 bool LineChannel::skipBlanks()
 {
     while (const auto c = peek()) {

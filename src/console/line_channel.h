@@ -39,6 +39,9 @@ public:
     // stays for the next read here, and the other reader gets what follows the line end.
     void holdRestOfLine();
 
+    // Whether the next read has bytes in hand, so that it goes on without waiting for the user.
+    bool holdsInput() const;
+
 private:
     // The next byte of the buffer, fetching it if the buffer holds none; nullopt at the end.
     std::optional<char> peek();

@@ -164,6 +164,15 @@ void WebBackend::showsPolish(bool polish)
     }
 }
 
+bool WebBackend::tellReader(std::string_view words)
+{
+    // With the screen's own text, so that the page tells them in one announcement after it.
+    write(kReaderWordsStart);
+    write(words);
+    write(kReaderWordsEnd);
+    return true;
+}
+
 int WebBackend::waitForTypedByte(int timeoutMs)
 {
     const double deadline = emscripten_get_now() + timeoutMs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/backend.h"
 #include "console/screen_record.h"
@@ -16,6 +17,12 @@ namespace kestro::io {
 // as a POSIX terminal's is on a resize. Every wait (a read, a pause) suspends the program through
 // Asyncify and gives the page back to the browser, so the page stays responsive. The score file
 // lives in the browser's storage (see score_file_use.cpp).
+// Words for the page's screen reader support alone (Backend::tellReader) go with the output, in
+// an operating system command of this program's own, which the terminal ignores and the page's
+// reader support takes out (web/page-reader.js).
+inline constexpr std::string_view kReaderWordsStart = "\x1b]7700;";
+inline constexpr std::string_view kReaderWordsEnd = "\x07";
+
 class WebBackend final : public Backend, private TypedInput {
 public:
     WebBackend();
@@ -25,6 +32,7 @@ public:
     void setAttribute(int attribute) override;
     void clearScreen() override;
     void showsPolish(bool polish) override;
+    bool tellReader(std::string_view words) override;
     std::optional<KeyPress> readKey() override;
     int readLineByte() override;
     void pause(int milliseconds) override;

@@ -1,0 +1,59 @@
+"""Plays the web page in Chromium (on the private desktop, its accessibility tree on) under Orca,
+as a blind player does: the reader support switched on by the keys Orca's user is told of, then
+the game's keys as real X key events (xdotool), each after Orca has said all it queued. Then
+checks what speech-dispatcher was asked to say, and prints the transcript and the timings.
+python3 hear_page.py URL RUN"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import heard  # noqa: E402
+
+url, run = sys.argv[1], sys.argv[2]
+log = heard.SpeechLog(f'{run}/speech/speech-dispatcher.log')
+keys = heard.Keys(f'{run}/keys.tsv', log)
+
+browser = subprocess.Popen(['chromium', '--no-sandbox', '--force-renderer-accessibility', f'--user-data-dir={run}/chromium',
+                            '--no-first-run', '--no-default-browser-check', '--disable-gpu', '--window-position=0,0',
+                            '--window-size=1280,1000', url],
+                           stdout=open(f'{run}/chromium.log', 'w'), stderr=subprocess.STDOUT)
+with open(f'{run}/pids', 'a') as pids:
+    pids.write(f'{browser.pid} chromium\n')
+subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--class', 'chromium', 'windowactivate', '--sync'],
+               check=True, timeout=60)
+keys.mark('page opened')
+log.wait_quiet(40)
+
+keys.key('shift+Tab', 'Shift+Tab: to the reader switch')
+keys.key('space', 'Space: reader support on, the screen showing told')
+keys.key('Tab', 'Tab: back to the game')
+keys.key('2', '2: English')
+keys.key('1', '1: easy')
+keys.line('0', 'guess 0')
+keys.line('0', 'guess 0 again: the same hint once more')
+low, high = 1, 100
+for _ in range(10):
+    guess = (low + high) // 2
+    said = keys.line(str(guess), f'guess {guess}')
+    if 'SUPER' in said:
+        break
+    if 'too much' in said:
+        high = guess - 1
+    else:
+        low = guess + 1
+keys.key('Return', 'Enter after the win')
+keys.line('Bob', 'nick Bob, Enter')
+keys.key('Return', 'Enter back to the menu')
+keys.key('4', '4: About')
+keys.key('Return', 'Enter back to the menu')
+keys.key('5', '5: the score board')
+keys.line('2', '2, Enter: keep the records')
+
+problems = heard.check_page(keys)
+print(keys.transcript())
+print(keys.figures())
+if problems:
+    print('\nNOT HEARD AS A BLIND PLAYER MUST HEAR IT:\n  ' + '\n  '.join(problems))
+    sys.exit(1)
+print('\nheard as it should be')

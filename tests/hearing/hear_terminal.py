@@ -1,0 +1,58 @@
+"""Plays the terminal build in gnome-terminal under Orca, as a blind player does: the command typed
+at a shell prompt, then the game's keys as real X key events (xdotool), each after Orca has said
+all it queued. Then checks what speech-dispatcher was asked to say, and prints the transcript
+and the timings. python3 hear_terminal.py KESTRO RUN"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import heard  # noqa: E402
+
+kestro, run = sys.argv[1], sys.argv[2]
+log = heard.SpeechLog(f'{run}/speech/speech-dispatcher.log')
+keys = heard.Keys(f'{run}/keys.tsv', log)
+
+play = f'{run}/play'
+os.makedirs(play, exist_ok=True)
+shell_env = dict(os.environ, PS1='$ ', PATH=os.path.dirname(kestro) + ':' + os.environ['PATH'])
+terminal = subprocess.Popen(['gnome-terminal', '--wait', '--geometry=100x30', '--', 'bash', '--norc', '--noprofile'],
+                            cwd=play, env=shell_env, stdout=open(f'{run}/terminal.log', 'w'), stderr=subprocess.STDOUT)
+with open(f'{run}/pids', 'a') as pids:
+    pids.write(f'{terminal.pid} gnome-terminal\n')
+subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--class', 'gnome-terminal', 'windowactivate', '--sync'],
+               check=True, timeout=60)
+log.wait_quiet()
+
+keys.line('kestro --accessible', 'command typed, Enter: the splash and the first menu')
+keys.key('2', '2: English')
+keys.key('1', '1: easy')
+keys.line('0', 'guess 0')
+keys.line('0', 'guess 0 again: the same hint once more')
+low, high = 1, 100
+for _ in range(10):
+    guess = (low + high) // 2
+    said = keys.line(str(guess), f'guess {guess}')
+    if 'SUPER' in said:
+        break
+    if 'too much' in said:
+        high = guess - 1
+    else:
+        low = guess + 1
+keys.key('Return', 'Enter after the win')
+keys.line('Bob', 'nick Bob, Enter')
+keys.key('Return', 'Enter back to the menu')
+keys.key('4', '4: About')
+keys.key('Return', 'Enter back to the menu')
+# After the board's answer, its line end is left for the next pause: the board comes last.
+keys.key('5', '5: the score board')
+keys.line('2', '2, Enter: keep the records')
+keys.key('3', '3: exit')
+
+problems = heard.check_terminal(keys)
+print(keys.transcript())
+print(keys.figures())
+if problems:
+    print('\nNOT HEARD AS A BLIND PLAYER MUST HEAR IT:\n  ' + '\n  '.join(problems))
+    sys.exit(1)
+print('\nheard as it should be')
