@@ -25,34 +25,10 @@ subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--class', 'gnom
 log.wait_quiet()
 
 keys.line('kestro --accessible', 'command typed, Enter: the splash and the first menu')
-keys.key('2', '2: English')
-keys.key('1', '1: easy')
-keys.line('0', 'guess 0')
-keys.line('0', 'guess 0 again: the same hint once more')
-low, high = 1, 100
-for _ in range(10):
-    guess = (low + high) // 2
-    said = keys.line(str(guess), f'guess {guess}')
-    if 'SUPER' in said:
-        break
-    if 'too much' in said:
-        high = guess - 1
-    else:
-        low = guess + 1
-keys.key('Return', 'Enter after the win')
-keys.line('Bob', 'nick Bob, Enter')
-keys.key('Return', 'Enter back to the menu')
-keys.key('4', '4: About')
-keys.key('Return', 'Enter back to the menu')
+heard.play_a_game(keys)
 # After the board's answer, its line end is left for the next pause: the board comes last.
 keys.key('5', '5: the score board')
 keys.line('2', '2, Enter: keep the records')
 keys.key('3', '3: exit')
 
-problems = heard.check_terminal(keys)
-print(keys.transcript())
-print(keys.figures())
-if problems:
-    print('\nNOT HEARD AS A BLIND PLAYER MUST HEAR IT:\n  ' + '\n  '.join(problems))
-    sys.exit(1)
-print('\nheard as it should be')
+sys.exit(heard.report(keys, heard.check_terminal(keys)))

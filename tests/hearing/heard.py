@@ -203,3 +203,39 @@ def check_page(keys):
     first = {'Space: reader support on': MENU}
     return check(keys, {**first, **HEARD_AFTER}, re.compile(ART.pattern + r'|\|'),
                  unchecked=('page opened', 'Shift+Tab'))
+
+
+def play_a_game(keys):
+    """The keys of one English easy game, as a player who hears the hints plays it: a guess out of
+    range twice (the same hint must be heard twice), then halving on what was heard; the win's
+    Enter, the nick, About."""
+    keys.key('2', '2: English')
+    keys.key('1', '1: easy')
+    keys.line('0', 'guess 0')
+    keys.line('0', 'guess 0 again: the same hint once more')
+    low, high = 1, 100
+    for _ in range(10):
+        guess = (low + high) // 2
+        said = keys.line(str(guess), f'guess {guess}')
+        if 'SUPER' in said:
+            break
+        if 'too much' in said:
+            high = guess - 1
+        else:
+            low = guess + 1
+    keys.key('Return', 'Enter after the win')
+    keys.line('Bob', 'nick Bob, Enter')
+    keys.key('Return', 'Enter back to the menu')
+    keys.key('4', '4: About')
+    keys.key('Return', 'Enter back to the menu')
+
+
+def report(keys, problems):
+    """Prints the transcript, the figures and the problems; the exit status."""
+    print(keys.transcript())
+    print(keys.figures())
+    if problems:
+        print('\nNOT HEARD AS A BLIND PLAYER MUST HEAR IT:\n  ' + '\n  '.join(problems))
+        return 1
+    print('\nheard as it should be')
+    return 0
