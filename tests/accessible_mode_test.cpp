@@ -22,14 +22,12 @@ std::string playAccessibly(std::string keys, std::string lines)
 }
 
 // A clear that leaves a line unended ends it first, for a terminal where a clear clears nothing.
-const std::string kPlainSplash = "KESTRO{pause 1000} - zgadnij liczbe | guess the number{pause 1500}\n{clear}";
-const std::string kPlainMenu = "{attr 9}MENU\nSELECT | WYBIERZ\n1. POLSKI\n2. ENGLISH\n3. EXIT\n4. ABOUT\n5. SCORES\n";
-const std::string kPlainEnglishMenu =
-    "MENU\nCHOICE OF DIFFICULTY LEVEL:\n1. EASY\n2. HARD\n3. EXIT\n4. POWROT | RETURN\n";
-const std::string kPlainPolishMenu =
-    "MENU\nWYBIERZ POZIOM TRUDNOSCI\n1. LATWY\n2. TRUDNY\n3. EXIT\n4. POWROT | RETURN\n";
+const std::string kPlainSplash = "KESTRO{pause 1000} - zgadnij liczbe, guess the number{pause 1500}\n{clear}";
+const std::string kPlainMenu = "{attr 9}MENU\nSELECT, WYBIERZ\n1 POLSKI\n2 ENGLISH\n3 EXIT\n4 ABOUT\n5 SCORES\n";
+const std::string kPlainEnglishMenu = "MENU\nCHOICE OF DIFFICULTY LEVEL:\n1 EASY\n2 HARD\n3 EXIT\n4 POWROT, RETURN\n";
+const std::string kPlainPolishMenu = "MENU\nWYBIERZ POZIOM TRUDNOSCI\n1 LATWY\n2 TRUDNY\n3 EXIT\n4 POWROT, RETURN\n";
 const std::string kPlainQuestion =
-    "MENU\nCZY USUNAC ZASPIS?|REMOVE SAVE?\n1. YES|TAK\n2. NO|NIE\n" "Wpisz numer i nacisnij Enter | Type the number and press Enter\n";
+    "MENU\nCZY USUNAC ZASPIS?, REMOVE SAVE?\n1 YES, TAK\n2 NO, NIE\n" "Wpisz numer i nacisnij Enter, Type the number and press Enter\n";
 const std::string kEnglishPrompt = "{attr 12}I thought a number between 1 to 100, guess what: (It's your ";
 const std::string kPolishPrompt = "{attr 12}Pomyslalem liczbe 1-100, zgadnij jaka: (to twoja ";
 // The splash has moved the clock on by two seconds when the first game draws its secret.

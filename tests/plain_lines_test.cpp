@@ -19,10 +19,10 @@ struct LineCase {
 const LineCase kLineCases[] = {
     {"WordsAlone", "Its too much!", "Its too much!"},
     {"PlacingBlanksGo", "                         MENU        ", "MENU"},
-    {"BoxSidesGo", "                ||SELECT | WYBIERZ ||", "SELECT | WYBIERZ"},
-    {"BoxSidesGoWithTheirPadding", "                ||1. POLSKI        ||", "1. POLSKI"},
-    {"BarBetweenLanguagesStays", "||4. POWROT | RETURN       ||", "4. POWROT | RETURN"},
-    {"BarWithoutBlanksStays", "||1. YES|TAK                     ||", "1. YES|TAK"},
+    {"BoxSidesGo", "                ||SELECT | WYBIERZ ||", "SELECT, WYBIERZ"},
+    {"BoxSidesGoWithTheirPadding", "                ||1. POLSKI        ||", "1 POLSKI"},
+    {"BarBetweenLanguagesIsAPause", "||4. POWROT | RETURN       ||", "4 POWROT, RETURN"},
+    {"BarWithoutBlanksIsAPause", "||1. YES|TAK                     ||", "1 YES, TAK"},
     {"OneSideOnly", "||CZY USUNAC", "CZY USUNAC"},
     {"EmptyBoxRowIsDropped", "||                               ||", std::nullopt},
     {"DashRuleIsDropped", "                ---------------------", std::nullopt},
@@ -38,9 +38,17 @@ const LineCase kLineCases[] = {
     {"TwoDashesStay", "a -- b", "a -- b"},
     {"EmptyLineIsDropped", "", std::nullopt},
     {"BlanksAloneAreDropped", "               ", std::nullopt},
-    {"TabsArePlacingBlanksToo", "\t||2. NO|NIE ||\t", "2. NO|NIE"},
+    {"TabsArePlacingBlanksToo", "\t||2. NO|NIE ||\t", "2 NO, NIE"},
     {"LineEndInsideIsKept", "Plik wynikow jest zajety|The score file is busy\n",
-     "Plik wynikow jest zajety|The score file is busy\n"},
+     "Plik wynikow jest zajety, The score file is busy\n"},
+    {"QuestionBeforeTheBar", "CZY USUNAC ZASPIS?|REMOVE SAVE?", "CZY USUNAC ZASPIS?, REMOVE SAVE?"},
+    {"TwoBarsStay", "a | b | c", "a | b | c"},
+    {"BarAtAnEndStays", "WYBIERZ |", "WYBIERZ |"},
+    {"NumbersDotGoes", "12. DOZEN", "12 DOZEN"},
+    {"DotInsideANumberStays", "1.5 LITRE", "1.5 LITRE"},
+    {"DotAfterAWordStays", "Wylaczanie programu...", "Wylaczanie programu..."},
+    {"NumberAloneWithItsDotStays", "7.", "7."},
+    {"NumberNotFirstKeepsItsDot", "attempt 3. Next", "attempt 3. Next"},
 };
 
 class PlainLine : public ::testing::TestWithParam<LineCase> {};
@@ -60,7 +68,7 @@ struct PieceCase {
 
 const PieceCase kPieceCases[] = {
     {"LeadingBlanksPartItFromTheLineBefore", " - zgadnij liczbe | guess the number",
-     " - zgadnij liczbe | guess the number"},
+     " - zgadnij liczbe, guess the number"},
     {"SignatureKeepsItsIndent", "   ~~KESTRO team~~", "   KESTRO team"},
     {"CursorBlanksAreDropped", "              ", ""},
     {"PromptStays", "Your nick is:", "Your nick is:"},

@@ -38,14 +38,17 @@ const kNotText = /\x1b\[[0-?]*[ -/]*[@-~]|\x1b[ -/]*[0-~]|[\x00-\x09\x0b\x0c\x0e
 // whole line goes. A box's "||" sides and the "~~" around a signature go, the words stay.
 const kRule = /---|===/;
 const kMarks = /\|\||~~/g;
+// A menu entry's number without its dot ("1. POLSKI" told "1 POLSKI"): a screen reader stops
+// at it as at a sentence's end, which made a menu a second and a half longer.
+const kNumbersDot = /^(\d+)\. /;
 // A bilingual line is two halves apart by "|": each is told in its own language, the bar not at
 // all. The Polish half comes first but on these lines, whose first half is English.
-const kEnglishFirst = /^(SELECT|\d\. (YES|NO))$/;
+const kEnglishFirst = /^(SELECT|\d (YES|NO))$/;
 
 // The lines of text a piece of terminal output holds, as a reader should hear them.
 export const linesToRead = output => output.replace(kReaderWords, '\n$1\n').replace(kNotText, '').split(/\r\n|\r|\n/)
     .filter(line => !kRule.test(line))
-    .map(line => line.replace(kMarks, ' ').replace(/\s+/g, ' ').trim())
+    .map(line => line.replace(kMarks, ' ').replace(/\s+/g, ' ').trim().replace(kNumbersDot, '$1 '))
     .filter(line => /[\p{L}\p{N}]/u.test(line));
 
 // A line as its parts, each with its language: [{ text, lang }].

@@ -7,6 +7,10 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kBoxSide = "||";
 constexpr std::string_view kSignatureMark = "~~";
+constexpr std::string_view kDigits = "0123456789";
+// Between the two languages of a bilingual line: the bar shown, a clause's pause heard.
+constexpr char kLanguageBar = '|';
+constexpr std::string_view kBetweenLanguages = ", ";
 
 std::string_view trimmed(std::string_view text)
 {
@@ -29,6 +33,36 @@ std::string_view withoutMarkAtEnds(std::string_view text, std::string_view mark)
     return trimmed(text);
 }
 
+// "1. POLSKI" as "1 POLSKI": a menu entry's number without the dot a reader stops at.
+std::string withoutNumbersDot(std::string_view words)
+{
+    const std::size_t digits = words.find_first_not_of(kDigits);
+    if (digits == 0 || digits == std::string_view::npos || words.substr(digits, 2) != ". ") {
+        return std::string(words);
+    }
+    std::string plain(words.substr(0, digits));
+    plain.append(words.substr(digits + 1));
+    return plain;
+}
+
+// "SELECT | WYBIERZ" as "SELECT, WYBIERZ": a line of exactly two halves, neither empty.
+std::string withoutLanguageBar(std::string words)
+{
+    const std::size_t bar = words.find(kLanguageBar);
+    if (bar == std::string::npos || words.find(kLanguageBar, bar + 1) != std::string::npos) {
+        return words;
+    }
+    const std::string_view first = trimmed(std::string_view(words).substr(0, bar));
+    const std::string_view second = trimmed(std::string_view(words).substr(bar + 1));
+    if (first.empty() || second.empty()) {
+        return words;
+    }
+    std::string plain(first);
+    plain.append(kBetweenLanguages);
+    plain.append(second);
+    return plain;
+}
+
 }  // namespace
 
 std::optional<std::string> plainLine(std::string_view line)
@@ -42,7 +76,7 @@ std::optional<std::string> plainLine(std::string_view line)
     if (words.empty()) {
         return std::nullopt;
     }
-    return std::string(words);
+    return withoutLanguageBar(withoutNumbersDot(words));
 }
 
 std::string plainPiece(std::string_view piece)

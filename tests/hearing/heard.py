@@ -143,11 +143,11 @@ def in_order(words, texts):
     return True
 
 
-MENU = ['MENU', 'SELECT', 'WYBIERZ', '1. POLSKI', '2. ENGLISH', '3. EXIT', '4. ABOUT', '5. SCORES']
+MENU = ['MENU', 'SELECT', 'WYBIERZ', '1 POLSKI', '2 ENGLISH', '3 EXIT', '4 ABOUT', '5 SCORES']
 PROMPT = "I thought a number between 1 to 100"
 # What each key must be followed by, in this order: by the start of its label.
 HEARD_AFTER = {
-    '2: English': ['CHOICE OF DIFFICULTY LEVEL', '1. EASY', '2. HARD', '3. EXIT', '4. POWROT', 'RETURN'],
+    '2: English': ['CHOICE OF DIFFICULTY LEVEL', '1 EASY', '2 HARD', '3 EXIT', '4 POWROT', 'RETURN'],
     '1: easy': [PROMPT, "It's your 1 attempt"],
     'guess 0 again': ['Wrong scope!', "It's your 3 attempt"],
     'guess 0': ['Wrong scope!', "It's your 2 attempt"],
@@ -155,7 +155,7 @@ HEARD_AFTER = {
     'nick Bob': ['Press Enter'],
     'Enter back to the menu': MENU,
     '4: About': ['KESTRO team', 'Press Enter'],
-    '5: the score board': ['Bob:', 'MENU', 'REMOVE SAVE?', '1. YES', '2. NO', 'Type the number and press Enter'],
+    '5: the score board': ['Bob:', 'MENU', 'REMOVE SAVE?', '1 YES', '2 NO', 'Type the number and press Enter'],
     '2, Enter': MENU,
     '3: exit': ['Wylaczanie programu'],
 }
@@ -189,11 +189,14 @@ def check(keys, expected, art, unchecked=()):
     return problems
 
 
+# Neither the page nor the accessible mode tells the "|" between a line's two languages.
+ART_OR_BAR = re.compile(ART.pattern + r'|\|')
+
+
 def check_terminal(keys):
-    """The terminal build: the first menu heard after the command's Enter; the game's own
-    texts as they are, "|" between two languages included."""
+    """The terminal build: the first menu heard after the command's Enter."""
     first = {'command typed': ['KESTRO', 'guess the number'] + MENU}
-    return check(keys, {**first, **HEARD_AFTER}, ART)
+    return check(keys, {**first, **HEARD_AFTER}, ART_OR_BAR)
 
 
 def check_page(keys):
@@ -201,7 +204,7 @@ def check_page(keys):
     told at all. What Orca says of the page's own controls (before the switch is on) is not the
     game's, and what it reads as the page loads varies from run to run: both are left out."""
     first = {'Space: reader support on': MENU}
-    return check(keys, {**first, **HEARD_AFTER}, re.compile(ART.pattern + r'|\|'),
+    return check(keys, {**first, **HEARD_AFTER}, ART_OR_BAR,
                  unchecked=('page opened', 'Shift+Tab'))
 
 

@@ -64,10 +64,10 @@ async function openWithReaderOn(context) {
     return page;
 }
 
-const kMainMenuTold = ['MENU', 'SELECT, WYBIERZ', '1. POLSKI', '2. ENGLISH', '3. EXIT', '4. ABOUT', '5. SCORES'];
-const kEnglishMenuTold = ['MENU', 'CHOICE OF DIFFICULTY LEVEL:', '1. EASY', '2. HARD', '3. EXIT', '4. POWROT, RETURN'];
-const kPolishMenuTold = ['MENU', 'WYBIERZ POZIOM TRUDNOSCI', '1. LATWY', '2. TRUDNY', '3. EXIT', '4. POWROT, RETURN'];
-const kMainMenuParts = ['MENU', 'SELECT', 'WYBIERZ', '1. POLSKI', '2. ENGLISH', '3. EXIT', '4. ABOUT', '5. SCORES'];
+const kMainMenuTold = ['MENU', 'SELECT, WYBIERZ', '1 POLSKI', '2 ENGLISH', '3 EXIT', '4 ABOUT', '5 SCORES'];
+const kEnglishMenuTold = ['MENU', 'CHOICE OF DIFFICULTY LEVEL:', '1 EASY', '2 HARD', '3 EXIT', '4 POWROT, RETURN'];
+const kPolishMenuTold = ['MENU', 'WYBIERZ POZIOM TRUDNOSCI', '1 LATWY', '2 TRUDNY', '3 EXIT', '4 POWROT, RETURN'];
+const kMainMenuParts = ['MENU', 'SELECT', 'WYBIERZ', '1 POLSKI', '2 ENGLISH', '3 EXIT', '4 ABOUT', '5 SCORES'];
 // The game's screens, their art and clues taken away: nothing of these is ever told.
 const kArt = /==|--|\|\||~~|\d\/\d|eggs!|good!|\|/;
 const kPrompt = attempt => `I thought a number between 1 to 100, guess what: (It's your ${attempt} attempt)`;
@@ -90,7 +90,7 @@ describe('the page for assistive technology', { concurrency: true }, () => {
         const context = await newContext();
         const page = await openGame(context, url());
         assert.deepEqual(await switchState(page), { pressed: 'false', heard: false });
-        assert.ok(!(await accessibleText(page)).some(name => name.includes('1. POLSKI')),
+        assert.ok(!(await accessibleText(page)).some(name => /1\.? POLSKI/.test(name)),
             'the menu is not read out while the switch is off');
 
         // The first control in the tab order, from the page's start; from the terminal,
@@ -194,7 +194,7 @@ describe('the page for assistive technology', { concurrency: true }, () => {
         };
         const menu = (await told()).at(-1);
         assert.deepEqual(menu.otherLanguage, ['pl: WYBIERZ']);
-        await type('2', '1. EASY');
+        await type('2', '1 EASY');
         await type('1', kPrompt(1));
         assert.deepEqual((await type('0\r', kPrompt(2))).at(-1).lines, ['Wrong scope!', kPrompt(2)]);
         assert.deepEqual((await type('0\r', kPrompt(3))).at(-1).lines, ['Wrong scope!', kPrompt(3)]);
@@ -220,21 +220,21 @@ describe('the page for assistive technology', { concurrency: true }, () => {
         await type('\r', 'Your nick is:');
         const nick = await type('Bob\r', 'Press Enter');
         assert.deepEqual(nick.at(-1).lines, ['Press Enter']);
-        await type('\r', '5. SCORES');
+        await type('\r', '5 SCORES');
         const about = await type('4', 'Press Enter');
         assert.deepEqual(about.flatMap(entry => entry.lines),
             ['KESTRO 2016-12-18 by the KESTRO team', 'KESTRO team - creator of the program KESTRO', 'Press Enter']);
         // The words for the reader are not on the screen.
         const screen = await page.evaluate(() => [...document.querySelectorAll('.xterm-rows > div')].map(row => row.textContent).join('\n'));
         assert.ok(!screen.includes('Press Enter') && screen.includes('KESTRO team'), screen);
-        await type('\r', '5. SCORES');
+        await type('\r', '5 SCORES');
         // Last: the board's answer leaves its line end for the next pause.
         const board = await type('5', 'Wpisz numer i nacisnij Enter, Type the number and press Enter');
-        assert.deepEqual(board.at(-1).lines.slice(-5), ['MENU', 'CZY USUNAC ZASPIS?, REMOVE SAVE?', '1. YES, TAK', '2. NO, NIE',
+        assert.deepEqual(board.at(-1).lines.slice(-5), ['MENU', 'CZY USUNAC ZASPIS?, REMOVE SAVE?', '1 YES, TAK', '2 NO, NIE',
             'Wpisz numer i nacisnij Enter, Type the number and press Enter']);
         assert.deepEqual(board.at(-1).otherLanguage, ['pl: CZY USUNAC ZASPIS?', 'pl: TAK', 'pl: NIE', 'pl: Wpisz numer i nacisnij Enter']);
         assert.ok(board.some(entry => entry.lines.includes('CZY USUNAC ZASPIS?, REMOVE SAVE?')), JSON.stringify(board));
-        await type('2\r', '5. SCORES');
+        await type('2\r', '5 SCORES');
         const entries = await told();
         for (const entry of entries) {
             assert.equal(entry.elements, 0, 'one element for each announcement');
