@@ -100,21 +100,36 @@ std::optional<std::uint64_t> tornRecordStart(ScoreFileUse& use, const Journal& j
     return journal.start;
 }
 
+// A journal a copy left behind, if there is one, and where the torn record it names starts, if
+// the file ends in one (see tornRecordStart).
+struct LeftJournal {
+    bool found = false;
+    std::optional<std::uint64_t> tornFrom;
+};
+
+LeftJournal leftJournal(ScoreFileUse& use)
+{
+    const std::optional<std::string> bytes = readSmallFile(kJournalName);
+    if (!bytes) {
+        return {};
+    }
+    const std::optional<Journal> journal = parseJournal(*bytes);
+    return {true, journal ? tornRecordStart(use, *journal) : std::nullopt};
+}
+
 // With the file to itself: a journal left behind is acted on and removed. False if its torn
 // record is still there (the cut failed), and the journal kept for the next use.
 bool rollBack(ScoreFileUse& use)
 {
-    const std::optional<std::string> bytes = readSmallFile(kJournalName);
-    if (!bytes) {
+    const LeftJournal left = leftJournal(use);
+    if (!left.found) {
         return true;
     }
-    if (const std::optional<Journal> journal = parseJournal(*bytes)) {
-        if (const std::optional<std::uint64_t> start = tornRecordStart(use, *journal)) {
-            if (!use.cutTo(*start)) {
-                return false;
-            }
-            use.flushToDisk();
+    if (left.tornFrom) {
+        if (!use.cutTo(*left.tornFrom)) {
+            return false;
         }
+        use.flushToDisk();
     }
     removeSmallFile(kJournalName);
     return true;
@@ -188,16 +203,14 @@ std::optional<Board> readOnce(Stream& file, bool mayRollBack)
         return Board{Outcome::done, std::nullopt, {}};
     }
     std::uint64_t end = stamp->size;
-    if (const std::optional<std::string> bytes = readSmallFile(kJournalName)) {
-        // While this use reads, no copy appends: the journal is one that a copy left behind.
-        const std::optional<Journal> journal = parseJournal(*bytes);
-        const std::optional<std::uint64_t> torn = journal ? tornRecordStart(use, *journal) : std::nullopt;
-        if (!torn) {
+    // While this use reads, no copy appends: a journal is one that a copy left behind.
+    if (const LeftJournal left = leftJournal(use); left.found) {
+        if (!left.tornFrom) {
             removeSmallFile(kJournalName);
         } else if (mayRollBack) {
             return std::nullopt;
         } else {
-            end = *torn;
+            end = *left.tornFrom;
         }
     }
     file.open(use, end);
