@@ -119,6 +119,15 @@ const DrawingCase kDrawingCases[] = {
      0,
      LineDrawing::Prompt{"> ab", {"> ab"}, true},
      {{"abcdef", 6, 0, "abcd\r\nef"}, {"abcdef", 0, kUnchanged, up(1) + "\r" + kErase + "> ab\r\nabcd\r"}}},
+    // A screen one row high, the cursor in the first of two rows: what is pasted into the second
+    // (End, a character, Home at once) is not drawn, as a line feed there would scroll the
+    // cursor's row away; End draws it.
+    {"APasteBelowAScreenOneRowHigh",
+     4,
+     1,
+     0,
+     kNoPrompt,
+     {{"abcd", 3, 0, "abcd\r" + forward(3)}, {"abcde", 0, 4, "\r"}, {"abcde", 5, kUnchanged, "\r\ne"}}},
     // Typed ahead up to Home: the row above, just written, stays on the screen.
     {"ABurstThatEndsAtTheStartKeepsTheRowAbove",
      4,

@@ -597,6 +597,48 @@ TEST(TallLine, LeftUpPastTheTopAndAnEraseThere)
     EXPECT_EQ(terminal.screen.rows(), (Rows{"ccccccccdd", "dddddddd", ""}));
 }
 
+// A line taller than a screen of a few rows, edited out of the cursor's view: the screen shows
+// the cursor's row and the rows about it, typed or pasted alike.
+struct ShortScreenCase {
+    const char* name;
+    int width;
+    int height;
+    std::string prompt;
+    std::vector<std::string> bursts;
+    Rows rows;
+    int cursorRow;
+    int cursorColumn;
+};
+
+// clang-format off
+const ShortScreenCase kShortScreenCases[] = {
+    // End, a character and Home at once: the character goes to a row below the screen's bottom.
+    {"AnEditBelowAScreenOneRowHigh", 10, 1, "> ", {"abcdefgh" + kHome, kEnd + "i" + kHome}, {"> abcdefgh"}, 0, 2},
+    {"AnEditBelowAScreenTwoRowsHigh", 4, 2, "> ", {"abcdef" + kHome, kEnd + "g" + kHome}, {"> ab", "cdef"}, 0, 2},
+    // The prompt filled the screen's only row: the line has a row of its own.
+    {"AnEditBelowAFullPromptsRow", 10, 1, "0123456789", {"abcdefghij" + kHome, kEnd + "k" + kHome},
+     {"abcdefghij"}, 0, 0},
+};
+// clang-format on
+
+class ShortScreen : public ::testing::TestWithParam<ShortScreenCase> {};
+
+TEST_P(ShortScreen, ShowsTheCursorsRow)
+{
+    const ShortScreenCase& c = GetParam();
+    for (const bool echoEachByte : {true, false}) {
+        SCOPED_TRACE(echoEachByte ? "echo after each byte" : "echo after each burst");
+        Terminal terminal(c.width, echoEachByte, c.height);
+        terminal.promptAfter(c.prompt);
+        terminal.type(c.bursts);
+        EXPECT_EQ(terminal.screen.rows(), c.rows);
+        EXPECT_EQ(terminal.screen.cursorRow(), c.cursorRow);
+        EXPECT_EQ(terminal.screen.cursorColumn(), c.cursorColumn);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShortScreen, ::testing::ValuesIn(kShortScreenCases), testing::CaseName());
+
 // A long line drawn again after a repaint shows only the screen around the cursor, not all of
 // the line again.
 TEST(TallLine, ARedrawShowsOnlyTheScreenAroundTheCursor)

@@ -145,7 +145,11 @@ void LineDrawing::show(std::string_view line, std::size_t cursor, const Prompt& 
                 from = layout_.rowStart(top);
                 cell = Cell{top, 0};
             }
-            if (bottom >= cell.row + height && (changedFrom_ == kUpToDate || shownAgain_)) {
+            if (cell.row > bottom) {
+                // The change starts below the screen's bottom, in rows the terminal has not
+                // reached: drawing there would scroll the cursor's row away. Each such row is
+                // drawn when the cursor reaches it.
+            } else if (bottom >= cell.row + height && (changedFrom_ == kUpToDate || shownAgain_)) {
                 // More than a screen of rows shown before: only the last screen of them is drawn.
                 showWindow(line, bottom + 1 - height, target.row, prompt, echo);
             } else {
