@@ -85,10 +85,13 @@ const start = async () => {
         }
         terminal.focus();
     });
+    // The rest once the first run's first text is in the terminal, so that nothing comes before
+    // it: the focus (whose restyling of the page takes a while) and the offline copy.
+    const firstText = terminal.onWriteParsed(() => {
+        firstText.dispose();
+        terminal.focus();
+        keepForOffline(() => say(kTexts.newVersion));
+    });
     newRun();
-    await nextTask();
-
-    terminal.focus();
-    keepForOffline(() => say(kTexts.newVersion));
 };
 start();

@@ -97,20 +97,21 @@ try {
     // then fetches the page's files once more, to keep them: counted apart below), so that a
     // change of the machine's load falls on both. Each echo page's terminal is made with the
     // options of the page's just before it, in the same window; each first text is timed from
-    // the navigation's start to the first write drawn into the terminal's buffer with it.
-    const kLoads = 9;
+    // the navigation's start to the first write drawn into the terminal's buffer with it. A first
+    // pair of loads is not counted: the browser's first page of a run pays for starting up.
+    const kLoads = 15;
     const splash = [];
     const echoFirst = [];
     let loaded = null;
     const loadBefore = os.loadavg()[0];
-    for (let load = 0; load < kLoads; ++load) {
+    for (let load = -1; load < kLoads; ++load) {
         const visit = await chromium.browser.createBrowserContext();
         server.resetBytesSent();
         const opened = await visit.newPage();
         await opened.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
         await opened.evaluateOnNewDocument(watchTerminal);
         await opened.goto(server.url);
-        splash.push(await opened.evaluate(() => window.splashDrawn));
+        const pageFirst = await opened.evaluate(() => window.splashDrawn);
         await waitForMainMenu(opened);
         loaded = loaded || { bytes: server.bytesSent(), gzip: server.gzipBytesSent() };
         const options = await terminalOptions(opened);
@@ -121,8 +122,13 @@ try {
         await echoOpened.evaluateOnNewDocument(watchTerminal);
         await echoOpened.evaluateOnNewDocument(given => { window.echoOptions = given; }, options);
         await echoOpened.goto(`${server.url}echo.html`);
-        echoFirst.push(await echoOpened.evaluate(() => window.splashDrawn));
+        const echoPageFirst = await echoOpened.evaluate(() => window.splashDrawn);
         await echoVisit.close();
+        if (load < 0) {
+            continue;
+        }
+        splash.push(pageFirst);
+        echoFirst.push(echoPageFirst);
         console.log(`  load ${load + 1}: page ${ms(splash[load])}, echo page ${ms(echoFirst[load])}, ` +
                     `ratio ${(splash[load] / echoFirst[load]).toFixed(2)}`);
     }
