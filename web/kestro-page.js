@@ -85,12 +85,15 @@ const start = async () => {
         }
         terminal.focus();
     });
-    // The rest once the first run's first text is in the terminal, so that nothing comes before
-    // it: the focus (whose restyling of the page takes a while) and the offline copy.
+    // The rest in the task after the one that puts the first run's first text in the terminal,
+    // so that nothing comes before it: the focus, whose restyling of the page takes a while, and
+    // the offline copy. (Not after a frame: a tab opened in the background has none.)
     const firstText = terminal.onWriteParsed(() => {
         firstText.dispose();
-        terminal.focus();
-        keepForOffline(() => say(kTexts.newVersion));
+        setTimeout(() => {
+            terminal.focus();
+            keepForOffline(() => say(kTexts.newVersion));
+        }, 0);
     });
     newRun();
 };
