@@ -98,8 +98,10 @@ try {
     // change of the machine's load falls on both. Each echo page's terminal is made with the
     // options of the page's just before it, in the same window; each first text is timed from
     // the navigation's start to the first write drawn into the terminal's buffer with it. A first
-    // pair of loads is not counted: the browser's first page of a run pays for starting up.
-    const kLoads = 15;
+    // pair of loads is not counted: the browser's first page of a run pays for starting up; its
+    // page is left to load whole, for the bytes. The loads vary by a third and more on a busy
+    // machine, so there are many.
+    const kLoads = 31;
     const splash = [];
     const echoFirst = [];
     let loaded = null;
@@ -112,8 +114,10 @@ try {
         await opened.evaluateOnNewDocument(watchTerminal);
         await opened.goto(server.url);
         const pageFirst = await opened.evaluate(() => window.splashDrawn);
-        await waitForMainMenu(opened);
-        loaded = loaded || { bytes: server.bytesSent(), gzip: server.gzipBytesSent() };
+        if (load < 0) {
+            await waitForMainMenu(opened);
+            loaded = { bytes: server.bytesSent(), gzip: server.gzipBytesSent() };
+        }
         const options = await terminalOptions(opened);
         await visit.close();
 
