@@ -4,7 +4,7 @@
 // ended; and a message instead of the game when it cannot run here. Each job is a module of its
 // own; this one checks that everything loaded and puts them together.
 import { fail, failToLoad, hasFailed, bothLanguages, kTexts } from './page-texts.js';
-import { connectProgram } from './page-program.js';
+import { compileGame, connectProgram } from './page-program.js';
 import { keepForOffline } from './page-offline.js';
 import { createReader } from './page-reader.js';
 import { nextTask, openTerminal } from './page-terminal.js';
@@ -25,6 +25,10 @@ const start = async () => {
         return;
     }
 
+    // The game compiles while the terminal opens; a failure is told once a run needs it.
+    const compiled = compileGame();
+    compiled.catch(() => {});
+
     // The game hears of every change of the terminal's size at its next wait, and of what it
     // waits for the page shows.
     let awaiting = () => {};
@@ -36,6 +40,9 @@ const start = async () => {
     window.kestroTerminal = terminal;
     await nextTask();
 
+    // The first run starts in this task, with all it needs: the reader support, which tells
+    // the first screen too, the score file's storage, and the keys and clicks, so that no key or
+    // click can start a run of its own before it.
     const reader = createReader(terminal, typedQueue.lastTyped);
 
     // Whether keys go to the game, for the hints (index.html).
@@ -56,12 +63,9 @@ const start = async () => {
     };
     const storage = scoreStorage(() => say(kTexts.recordsNotKept));
 
-    const { page, newRun } = connectProgram({ terminal, displayWidth, reader, typedQueue, storage });
+    const { page, newRun } = connectProgram({ compiled, terminal, displayWidth, reader, typedQueue, storage });
     window.kestroPage = page;
-    await nextTask();
 
-    // The keys, the clicks and the first run in one task, so that no key or click can start a
-    // run of its own before it.
     // Whatever types, the terminal comes back from its scrollback to the line typed on.
     const takeInput = data => {
         terminal.scrollToBottom();
@@ -81,10 +85,16 @@ const start = async () => {
         }
         terminal.focus();
     });
+    // The rest in the task after the one that puts the first run's first text in the terminal,
+    // so that nothing comes before it: the focus, whose restyling of the page takes a while, and
+    // the offline copy. (Not after a frame: a tab opened in the background has none.)
+    const firstText = terminal.onWriteParsed(() => {
+        firstText.dispose();
+        setTimeout(() => {
+            terminal.focus();
+            keepForOffline(() => say(kTexts.newVersion));
+        }, 0);
+    });
     newRun();
-    await nextTask();
-
-    terminal.focus();
-    keepForOffline(() => say(kTexts.newVersion));
 };
 start();

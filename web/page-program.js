@@ -29,8 +29,9 @@ const kEndScreen = '\r\n\r\nKoniec gry | The game has ended.\r\n' +
                    'Enter lub klik: nowa gra | Enter or a click: a new game';
 
 // The game's code, compiled once for every run of the page (so each run starts at once, and never
-// mixes with a newer kestro.wasm the browser may have fetched meanwhile).
-const compileGame = () => (async () => {
+// mixes with a newer kestro.wasm the browser may have fetched meanwhile), while the terminal
+// opens: a promise for connectProgram below.
+export const compileGame = () => (async () => {
     const response = await fetch('kestro.wasm', { credentials: 'same-origin' });
     if (!response.ok) {
         throw new Error(`kestro.wasm: HTTP ${response.status}`);
@@ -39,7 +40,7 @@ const compileGame = () => (async () => {
 })();
 
 // Returns { page, newRun }: the object the program is handed, and a way to start a run.
-export const connectProgram = ({ terminal, displayWidth, reader, typedQueue, storage }) => {
+export const connectProgram = ({ compiled, terminal, displayWidth, reader, typedQueue, storage }) => {
     // What the program shows comes as a view of its memory, good for the call only: it is copied
     // into a buffer of the page's own, kept from screen to screen (a new buffer for every screen
     // would cost each key more time than the copy). The program waits until a screen is drawn
@@ -82,7 +83,6 @@ export const connectProgram = ({ terminal, displayWidth, reader, typedQueue, sto
         },
     };
 
-    const compiled = compileGame();
     const instantiateWasm = (imports, received) => {
         compiled
             .then(module => WebAssembly.instantiate(module, imports)

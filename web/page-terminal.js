@@ -38,20 +38,97 @@ const kScrollback = 1000;
 // parts, instead of after one long task.
 export const nextTask = () => new Promise(resolve => setTimeout(resolve, 0));
 
+const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
+
+// The terminal is as large as the stage holds, as a terminal window is: the font is the largest
+// (up to 32 px, in quarter pixels) that shows the game's widest line and 25 rows in the room, but
+// never smaller than 12 px, so that a phone's text stays legible; the columns (at most the widest
+// line's) and the rows are then those that fit, and the game wraps its lines to them. The font is
+// found from the cell's size at the font given, as cells grow with the font; once more a quarter
+// pixel smaller if rounding made it too large. cellAt(fontSize) measures the cell at a font.
+// Returns { fontSize, columns, rows }.
+const fitToRoom = (room, fontSize, cellAt) => {
+    const fontFor = cell => Math.floor(4 * fontSize *
+        Math.min(room.width / (kWidestLine * cell.width), room.height / (kScreenRows * cell.height))) / 4;
+    const clamped = size => Math.min(kLargestFont, Math.max(kSmallestFont, size));
+    let cell = cellAt(fontSize);
+    let size = clamped(fontFor(cell));
+    for (let tries = 0; tries < 2 && size !== fontSize; ++tries) {
+        fontSize = size;
+        cell = cellAt(fontSize);
+        if ((kWidestLine * cell.width > room.width || kScreenRows * cell.height > room.height) && size > kSmallestFont) {
+            size = clamped(size - 0.25);
+        }
+    }
+    return {
+        fontSize,
+        columns: Math.max(1, Math.min(kWidestLine, Math.floor(room.width / cell.width + 0.01))),
+        rows: Math.max(1, Math.floor(room.height / cell.height + 0.01)),
+    };
+};
+
+// The cell's size at a font, in CSS px, as the terminal will draw it before it is open: xterm.js
+// measures a 'W' of the font on a canvas (where the browser has OffscreenCanvas, else it measures
+// in the page and this returns null), rounds its height up to device pixels, and sizes its screen
+// for its columns and rows in whole CSS px.
+const cellOnCanvas = () => {
+    if (typeof OffscreenCanvas !== 'function') {
+        return null;
+    }
+    const context = new OffscreenCanvas(1, 1).getContext('2d');
+    const pixels = window.devicePixelRatio || 1;
+    return fontSize => {
+        context.font = `${fontSize}px ${kFontFamily}`;
+        const metrics = context.measureText('W');
+        const rowPixels = Math.ceil((metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) * pixels);
+        return {
+            width: Math.round(metrics.width * kWidestLine) / kWidestLine,
+            height: Math.round(rowPixels * kScreenRows / pixels) / kScreenRows,
+        };
+    };
+};
+
+// The width a vertical scrollbar takes beside an element's content here (0 where scrollbars
+// overlay the content, as on phones).
+const scrollbarWidth = () => {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'position: absolute; visibility: hidden; width: 100px; height: 10px; overflow-y: scroll';
+    document.body.append(probe);
+    const width = probe.offsetWidth - probe.clientWidth;
+    probe.remove();
+    return width;
+};
+
 // Opens the terminal in the element (the frame, in its stage), fitted to the stage at once and
 // whenever that changes, and resolves to { terminal, displayWidth }; resized() is called after
-// each change of the terminal's columns or rows. Made, opened and fitted in three tasks.
+// each change of the terminal's columns or rows. It is made at the size it will fit, reckoned
+// from the stage and the font before it opens, so that opening draws it once at that size (the
+// fit after it finds nothing to change); made and opened in two tasks.
 export const openTerminal = async (element, resized) => {
+    const stage = element.parentElement;
+    const scrollbar = scrollbarWidth();
+    // The frame is not laid out while empty (index.html): its border is read from its style.
+    const frameStyle = getComputedStyle(element);
+    const frameBorder = {
+        width: parseFloat(frameStyle.borderLeftWidth) + parseFloat(frameStyle.borderRightWidth),
+        height: parseFloat(frameStyle.borderTopWidth) + parseFloat(frameStyle.borderBottomWidth),
+    };
+    const room = () => ({
+        width: stage.clientWidth - frameBorder.width - scrollbar,
+        height: stage.clientHeight - frameBorder.height,
+    });
+    const canvasCell = cellOnCanvas();
+    const reckoned = canvasCell ? fitToRoom(room(), kSmallestFont, canvasCell)
+        : { fontSize: kSmallestFont, columns: kWidestLine, rows: kScreenRows };
+
     const terminal = new Terminal({
-        cols: kWidestLine,
-        rows: kScreenRows,
-        // Where the fit below leaves it on a phone, so the first fit there measures and draws
-        // the screen once.
-        fontSize: kSmallestFont,
+        cols: reckoned.columns,
+        rows: reckoned.rows,
+        fontSize: reckoned.fontSize,
         convertEol: true,
         scrollback: kScrollback,
         theme: kPalette,
-        fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace',
+        fontFamily: kFontFamily,
         allowProposedApi: true,  // for terminal.unicode
     });
     const widths = unicode11Widths();
@@ -64,39 +141,22 @@ export const openTerminal = async (element, resized) => {
     // moves and draws as the terminal does.
     const displayWidth = codePoint => widths.wcwidth(codePoint);
 
-    // The terminal is as large as the stage holds, as a terminal window is: the font is the
-    // largest (up to 32 px, in quarter pixels) that shows the game's widest line and 25 rows
-    // there, but never smaller than 12 px, so that a phone's text stays legible; the columns
-    // (at most the widest line's) and the rows are then those that fit, and the game wraps its
-    // lines to them. The font is found from the cells' size at the font it has, as they grow
-    // with the font; once more a quarter pixel smaller if rounding made it too large. The
-    // scrollbar, where it takes room (not on a phone), has its own beside the screen.
-    const stage = element.parentElement;
+    // Fitted from the cells the terminal draws, at the font it has. The scrollbar, where it takes
+    // room (not on a phone), has its own beside the screen.
     const screenElement = terminal.element.querySelector('.xterm-screen');
-    const viewport = terminal.element.querySelector('.xterm-viewport');
-    const scrollbar = viewport.offsetWidth - viewport.clientWidth;
     terminal.element.style.paddingRight = `${scrollbar}px`;
     const measureCell = () => {
         const box = screenElement.getBoundingClientRect();
         return { width: box.width / terminal.cols, height: box.height / terminal.rows };
     };
-    const fit = () => {
-        const border = element.offsetWidth - element.clientWidth;
-        const room = { width: stage.clientWidth - border - scrollbar, height: stage.clientHeight - border };
-        const fontFor = cell => Math.floor(4 * terminal.options.fontSize *
-            Math.min(room.width / (kWidestLine * cell.width), room.height / (kScreenRows * cell.height))) / 4;
-        const clamped = size => Math.min(kLargestFont, Math.max(kSmallestFont, size));
-        let cell = measureCell();
-        let size = clamped(fontFor(cell));
-        for (let tries = 0; tries < 2 && size !== terminal.options.fontSize; ++tries) {
-            terminal.options.fontSize = size;
-            cell = measureCell();
-            if ((kWidestLine * cell.width > room.width || kScreenRows * cell.height > room.height) && size > kSmallestFont) {
-                size = clamped(size - 0.25);
-            }
+    const cellAt = fontSize => {
+        if (fontSize !== terminal.options.fontSize) {
+            terminal.options.fontSize = fontSize;
         }
-        const columns = Math.max(1, Math.min(kWidestLine, Math.floor(room.width / cell.width + 0.01)));
-        const rows = Math.max(1, Math.floor(room.height / cell.height + 0.01));
+        return measureCell();
+    };
+    const fit = () => {
+        const { columns, rows } = fitToRoom(room(), terminal.options.fontSize, cellAt);
         if (columns !== terminal.cols || rows !== terminal.rows) {
             terminal.resize(columns, rows);
             resized();
@@ -105,16 +165,10 @@ export const openTerminal = async (element, resized) => {
 
     // The stage changes with the window, the page's bar and keys; the screen with the font, which
     // the terminal may measure again on its own. Each change refits once, in the frame it comes
-    // in, however many resize events it brings.
+    // in, however many resize events it brings; the first comes before the open terminal is first
+    // painted, so it shows at its fitted size from the first, and nothing around it moves.
     const observer = new ResizeObserver(() => fit());
     observer.observe(stage);
     observer.observe(screenElement);
-
-    // Fitted in a task of its own too, the frame hidden until then: it shows at its size from
-    // the first, and nothing around it moves.
-    element.style.visibility = 'hidden';
-    await nextTask();
-    fit();
-    element.style.visibility = '';
     return { terminal, displayWidth };
 };

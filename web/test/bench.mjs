@@ -3,6 +3,7 @@
 // until the difficulty menu is drawn (with the screen reader switch off and on), beside a page
 // that only echoes the key into the same terminal (and writes a first text once it is open).
 import { readFileSync, statSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, pageDir, serve, waitForMainMenu } from './browser.mjs';
@@ -67,6 +68,10 @@ function watchTerminal() {
     window.splashDrawn = window.whenDrawn('KESTRO');
 }
 
+// The options the page's terminal was made and fitted with, for the echo page's.
+const terminalOptions = page => page.evaluate(names =>
+    Object.fromEntries(names.map(name => [name, window.kestroTerminal.options[name]])), kEchoedOptions);
+
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = value => `${value.toFixed(3)} ms`;
 
@@ -87,24 +92,51 @@ async function keyToScreen(page, key, text) {
 const server = await serve(pageDir, { 'echo.html': echoPage }, { isolated: true });
 const chromium = await launchBrowser();
 try {
-    // Bytes (of the first load) and the splash (the median of a few loads), each load a first
-    // visit: a context of its own, without the service worker (which then fetches the page's
-    // files once more, to keep them: counted apart below).
-    const kLoads = 7;
+    // Bytes (of the first load) and the first texts: loads of the page and of the echo page in
+    // turns, each a first visit (a context of its own; the page without the service worker, which
+    // then fetches the page's files once more, to keep them: counted apart below), so that a
+    // change of the machine's load falls on both. Each echo page's terminal is made with the
+    // options of the page's just before it, in the same window; each first text is timed from
+    // the navigation's start to the first write drawn into the terminal's buffer with it. A first
+    // pair of loads is not counted: the browser's first page of a run pays for starting up; its
+    // page is left to load whole, for the bytes. The loads vary by a third and more on a busy
+    // machine, so there are many.
+    const kLoads = 31;
     const splash = [];
+    const echoFirst = [];
     let loaded = null;
-    for (let load = 0; load < kLoads; ++load) {
+    const loadBefore = os.loadavg()[0];
+    for (let load = -1; load < kLoads; ++load) {
         const visit = await chromium.browser.createBrowserContext();
         server.resetBytesSent();
         const opened = await visit.newPage();
         await opened.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
         await opened.evaluateOnNewDocument(watchTerminal);
         await opened.goto(server.url);
-        splash.push(await opened.evaluate(() => window.splashDrawn));
-        await waitForMainMenu(opened);
-        loaded = loaded || { bytes: server.bytesSent(), gzip: server.gzipBytesSent() };
+        const pageFirst = await opened.evaluate(() => window.splashDrawn);
+        if (load < 0) {
+            await waitForMainMenu(opened);
+            loaded = { bytes: server.bytesSent(), gzip: server.gzipBytesSent() };
+        }
+        const options = await terminalOptions(opened);
         await visit.close();
+
+        const echoVisit = await chromium.browser.createBrowserContext();
+        const echoOpened = await echoVisit.newPage();
+        await echoOpened.evaluateOnNewDocument(watchTerminal);
+        await echoOpened.evaluateOnNewDocument(given => { window.echoOptions = given; }, options);
+        await echoOpened.goto(`${server.url}echo.html`);
+        const echoPageFirst = await echoOpened.evaluate(() => window.splashDrawn);
+        await echoVisit.close();
+        if (load < 0) {
+            continue;
+        }
+        splash.push(pageFirst);
+        echoFirst.push(echoPageFirst);
+        console.log(`  load ${load + 1}: page ${ms(splash[load])}, echo page ${ms(echoFirst[load])}, ` +
+                    `ratio ${(splash[load] / echoFirst[load]).toFixed(2)}`);
     }
+    const loadAfter = os.loadavg()[0];
     const mb = bytes => `${(bytes / 1024 / 1024).toFixed(2)} MB`;
     console.log('page files (bytes, gzip-compressed):');
     const kept = /const kFiles = \[(.*)\];/.exec(readFileSync(path.join(pageDir, 'service-worker.js'), 'utf8'))[1]
@@ -119,9 +151,16 @@ try {
     console.log(`bytes the page loads: ${loaded.bytes} (${mb(loaded.bytes)}; aim < 1.5 MB), ` +
                 `gzip-compressed ${loaded.gzip} (${mb(loaded.gzip)}; aim < 0.3 MB)`);
     console.log(`bytes its service worker keeps (fetched once more after the first visit): ${keptBytes}`);
+    console.log(`the machine's 1-minute load: ${loadBefore.toFixed(1)} before the loads, ${loadAfter.toFixed(1)} after`);
     console.log(`page opened to the splash's first text, median of ${kLoads}: ${ms(median(splash))} ` +
                 `(${ms(Math.min(...splash))} to ${ms(Math.max(...splash))}; aim < 1000 ms)`);
+    console.log(`echo page opened to its first text, median of ${kLoads}: ${ms(median(echoFirst))} ` +
+                `(${ms(Math.min(...echoFirst))} to ${ms(Math.max(...echoFirst))}); the page's ratio ` +
+                `${(median(splash) / median(echoFirst)).toFixed(2)} (aim < 1.5), of the loads' ratios ` +
+                `${median(splash.map((time, load) => time / echoFirst[load])).toFixed(2)}`);
 
+    // Each page waits for its main menu before the next opens: the pages share the context's
+    // storage, and a page reads the reader support's setting once, as it starts.
     const context = await chromium.browser.createBrowserContext();
     const openGame = async screenReader => {
         const opened = await context.newPage();
@@ -129,6 +168,7 @@ try {
         await opened.evaluateOnNewDocument(on => localStorage.setItem('kestro-screen-reader', on ? 'on' : 'off'),
             screenReader);
         await opened.goto(server.url);
+        await waitForMainMenu(opened);
         return opened;
     };
     const pages = {
@@ -136,33 +176,16 @@ try {
         'screen reader on': await openGame(true),
     };
     for (const [name, page] of Object.entries(pages)) {
-        await waitForMainMenu(page);
         const mode = await page.evaluate(() => !document.getElementById('reader').hidden);
         if (mode !== name.endsWith('on')) {
             throw new Error(`the page with ${name} has the reader support ${mode ? 'on' : 'off'}`);
         }
     }
-    const options = await pages['screen reader off'].evaluate(names =>
-        Object.fromEntries(names.map(name => [name, window.kestroTerminal.options[name]])), kEchoedOptions);
     const reference = await context.newPage();
     await reference.evaluateOnNewDocument(watchTerminal);
-    await reference.evaluateOnNewDocument(given => { window.echoOptions = given; }, options);
+    await reference.evaluateOnNewDocument(given => { window.echoOptions = given; },
+        await terminalOptions(pages['screen reader off']));
     await reference.goto(`${server.url}echo.html`);
-
-    // The echo page's first text, each load a first visit too, in the same window.
-    const echoFirst = [];
-    for (let load = 0; load < kLoads; ++load) {
-        const visit = await chromium.browser.createBrowserContext();
-        const opened = await visit.newPage();
-        await opened.evaluateOnNewDocument(watchTerminal);
-        await opened.evaluateOnNewDocument(given => { window.echoOptions = given; }, options);
-        await opened.goto(`${server.url}echo.html`);
-        echoFirst.push(await opened.evaluate(() => window.splashDrawn));
-        await visit.close();
-    }
-    console.log(`echo page opened to its first text, median of ${kLoads}: ${ms(median(echoFirst))} ` +
-                `(${ms(Math.min(...echoFirst))} to ${ms(Math.max(...echoFirst))}); the page's ratio ` +
-                `${(median(splash) / median(echoFirst)).toFixed(2)} (aim < 1.5)`);
 
     // Key '2' at the main menu until the English difficulty menu is drawn (key '4' goes back),
     // and a key echoed, taking turns so that a change of load falls on all.

@@ -27,9 +27,12 @@ const contentTypes = {
 // gzipBytesSent(), resetBytesSent() }: the bytes sent as they are, and as they would be sent
 // gzip-compressed, as static servers send text. isolated pages get the headers that give them the
 // browser's fine clock (performance.now() to microseconds rather than a tenth of a millisecond).
+// The compressed sizes are reckoned when asked for, once for each file, so that compressing never
+// holds up a response (a page with more or larger files would wait for it more).
 export function serve(dir = pageDir, replaced = {}, { isolated = false } = {}) {
     let sent = 0;
-    let gzipSent = 0;
+    let sentFiles = [];
+    const compressed = new Map();  // a file's name and size: { body, gzip (its compressed size, once reckoned) }
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
         const file = name === '/' ? 'index.html' : name.slice(1);
@@ -48,7 +51,11 @@ export function serve(dir = pageDir, replaced = {}, { isolated = false } = {}) {
             return;
         }
         sent += body.length;
-        gzipSent += gzipSync(body, { level: 9 }).length;
+        const key = `${file} ${body.length}`;
+        if (!compressed.has(key)) {
+            compressed.set(key, { body, gzip: null });
+        }
+        sentFiles.push(key);
         const headers = {
             'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
             'Cache-Control': 'no-store',
@@ -67,10 +74,14 @@ export function serve(dir = pageDir, replaced = {}, { isolated = false } = {}) {
             server.closeAllConnections();  // the network gone at once, kept-alive connections too
         }),
         bytesSent: () => sent,
-        gzipBytesSent: () => gzipSent,
+        gzipBytesSent: () => sentFiles.reduce((total, key) => {
+            const file = compressed.get(key);
+            file.gzip ??= gzipSync(file.body, { level: 9 }).length;
+            return total + file.gzip;
+        }, 0),
         resetBytesSent: () => {
             sent = 0;
-            gzipSent = 0;
+            sentFiles = [];
         },
     })));
 }

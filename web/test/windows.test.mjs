@@ -192,6 +192,24 @@ async function assertSeen(page, touch, lines, what) {
     }
 }
 
+// Installed before the page's scripts: notes the font, columns and rows the page's terminal is
+// made with (window.openingSize).
+function noteOpeningSize() {
+    let made;
+    Object.defineProperty(window, 'Terminal', {
+        configurable: true,
+        get: () => made,
+        set(Terminal) {
+            made = class extends Terminal {
+                constructor(options) {
+                    super(options);
+                    window.openingSize = { fontSize: options.fontSize, columns: options.cols, rows: options.rows };
+                }
+            };
+        },
+    });
+}
+
 const inView = page => page.evaluate(() => {
     const buffer = window.kestroTerminal.buffer.active;
     return buffer.viewportY === buffer.baseY;
@@ -230,6 +248,7 @@ describe('the page in every window', { concurrency: true }, () => {
                 width: window.width, height: window.height, deviceScaleFactor: window.deviceScaleFactor ?? 1,
                 hasTouch: Boolean(window.touch), isMobile: Boolean(window.touch),
             });
+            await page.evaluateOnNewDocument(noteOpeningSize);
             await page.goto(url());
             await waitForMainMenu(page);
             await noteClears(page);
@@ -258,6 +277,8 @@ describe('the page in every window', { concurrency: true }, () => {
             if (window.whole) {
                 assert.equal(size.columns, 84, 'the widest line on one row');
             }
+            // Made at the size it fits, so that it opens drawn once, at that size.
+            assert.deepEqual(await page.evaluate(() => window.openingSize), { fontSize, ...size }, 'the size it opened at');
 
             // Keys as the player has them: the on-screen keys on a touch screen (letters on the
             // phone's keyboard), else the keyboard.
