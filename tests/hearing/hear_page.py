@@ -12,7 +12,7 @@ import heard  # noqa: E402
 
 url, run = sys.argv[1], sys.argv[2]
 log = heard.SpeechLog(f'{run}/speech/speech-dispatcher.log')
-keys = heard.Keys(f'{run}/keys.tsv', log)
+keys = heard.Keys(f'{run}/keys.tsv', log, heard.PAGE_HEARD_AFTER)
 
 browser = subprocess.Popen(['chromium', '--no-sandbox', '--force-renderer-accessibility', f'--user-data-dir={run}/chromium',
                             '--no-first-run', '--no-default-browser-check', '--disable-gpu', '--window-position=0,0',
@@ -25,11 +25,14 @@ subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--class', 'chro
 keys.mark('page opened')
 log.wait_quiet(40)
 
-keys.key('shift+Tab', 'Shift+Tab: to the reader switch')
-keys.key('space', 'Space: reader support on, the screen showing told')
-keys.key('Tab', 'Tab: back to the game')
-heard.play_a_game(keys)
-keys.key('5', '5: the score board')
-keys.line('2', '2, Enter: keep the records')
 
-sys.exit(heard.report(keys, heard.check_page(keys)))
+def play_session():
+    keys.key('shift+Tab', 'Shift+Tab: to the reader switch')
+    keys.key('space', 'Space: reader support on, the screen showing told')
+    keys.key('Tab', 'Tab: back to the game')
+    heard.play_a_game(keys)
+    keys.key('5', '5: the score board')
+    keys.line('2', '2, Enter: keep the records')
+
+
+sys.exit(heard.play_and_check(keys, play_session, heard.check_page))

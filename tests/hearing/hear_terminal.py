@@ -11,7 +11,7 @@ import heard  # noqa: E402
 
 kestro, run = sys.argv[1], sys.argv[2]
 log = heard.SpeechLog(f'{run}/speech/speech-dispatcher.log')
-keys = heard.Keys(f'{run}/keys.tsv', log)
+keys = heard.Keys(f'{run}/keys.tsv', log, heard.TERMINAL_HEARD_AFTER)
 
 play = f'{run}/play'
 os.makedirs(play, exist_ok=True)
@@ -24,11 +24,13 @@ subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--class', 'gnom
                check=True, timeout=60)
 log.wait_quiet()
 
-keys.line('kestro --accessible', 'command typed, Enter: the splash and the first menu')
-heard.play_a_game(keys)
-# After the board's answer, its line end is left for the next pause: the board comes last.
-keys.key('5', '5: the score board')
-keys.line('2', '2, Enter: keep the records')
-keys.key('3', '3: exit')
+def play_session():
+    keys.line('kestro --accessible', 'command typed, Enter: the splash and the first menu')
+    heard.play_a_game(keys)
+    # After the board's answer, its line end is left for the next pause: the board comes last.
+    keys.key('5', '5: the score board')
+    keys.line('2', '2, Enter: keep the records')
+    keys.key('3', '3: exit')
 
-sys.exit(heard.report(keys, heard.check_terminal(keys)))
+
+sys.exit(heard.play_and_check(keys, play_session, heard.check_terminal))
