@@ -1,8 +1,8 @@
 """Plays the web page in Chromium (on the private desktop, its accessibility tree on) under Orca,
 as a blind player does: the reader support switched on by the keys Orca's user is told of, then
-the game's keys as real X key events (xdotool), each after Orca has said all it queued. Then
-checks what speech-dispatcher was asked to say, and prints the transcript and the timings.
-python3 hear_page.py URL RUN"""
+the game's keys as real X key events (xdotool), each after the answer to the key before was heard
+and Orca has said all it queued; a wrong turn stops the play. Then checks what speech-dispatcher
+was asked to say, and prints the transcript and the timings. python3 hear_page.py URL RUN"""
 import os
 import subprocess
 import sys

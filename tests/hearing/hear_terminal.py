@@ -1,7 +1,8 @@
 """Plays the terminal build in gnome-terminal under Orca, as a blind player does: the command typed
-at a shell prompt, then the game's keys as real X key events (xdotool), each after Orca has said
-all it queued. Then checks what speech-dispatcher was asked to say, and prints the transcript
-and the timings. python3 hear_terminal.py KESTRO RUN"""
+at a shell prompt, then the game's keys as real X key events (xdotool), each after the answer to
+the key before was heard and Orca has said all it queued; a wrong turn stops the play. Then checks
+what speech-dispatcher was asked to say, and prints the transcript and the timings.
+python3 hear_terminal.py KESTRO RUN"""
 import os
 import subprocess
 import sys

@@ -1,6 +1,7 @@
 """What a real screen reader was heard to say: speech-dispatcher's log read back as messages (the
 text, when it was queued, begun, ended or cancelled), real keys typed with xdotool and marked,
-and the checks a blind player's hearing needs: the order, nothing lost, no art."""
+each followed by a wait for the game's answer to it, and the checks a blind player's hearing
+needs: the order, nothing lost, no art."""
 import bisect
 import html
 import os
