@@ -139,22 +139,30 @@ class Keys:
     def __init__(self, path, log, expected):
         self.path, self.log, self.expected = path, log, expected
         self.marks, self.pressed = [], []  # marks: (time, the log's length, label)
+        self.typed = []  # what each key's line typed before it
 
     def now(self):
         return time.time(), self.log.size()
 
-    def mark(self, label, since=None):
+    def mark(self, label, since=None, typed=''):
         """A key pressed now; what is queued from since on (its line's first character typed) is
         what it made the game say."""
         when, at = since or self.now()
         pressed = time.time()
         self.marks.append((when, at, label))
         self.pressed.append(pressed)
+        self.typed.append(typed)
         with open(self.path, 'a') as out:
             out.write(f'{int(when * 1000)}\t{int(pressed * 1000)}\t{at}\t{label}\n')
 
+    @staticmethod
+    def _games(said, typed):
+        """The messages that are no key echo. On a busy desktop Orca reads characters typed
+        together as a piece of text, not one by one: those pieces of the line typed are echoes too."""
+        return [m for m in said if m['kind'] == 'text' and not (typed and m['text'] and m['text'] in typed)]
+
     def _heard_since(self, at):
-        return [m['text'] for m in self.log.messages() if m['at'] >= at and m['kind'] == 'text']
+        return [m['text'] for m in self._games(self.log.messages(), self.typed[-1]) if m['at'] >= at]
 
     def wait_for(self, answer, label, at, most=30.0):
         """Until the game's words matching answer were queued after the key; a wrong turn if not."""
@@ -165,10 +173,10 @@ class Keys:
                                 f'{most:.0f} s; heard: {self._heard_since(at)}')
             time.sleep(0.25)
 
-    def key(self, keysym, label, since=None, answer=None):
+    def key(self, keysym, label, since=None, answer=None, typed=''):
         """Presses the key, waits for its answer (the expected words of its label, unless given),
         then until all is said; returns what the game said after it."""
-        self.mark(label, since)
+        self.mark(label, since, typed)
         at = self.marks[-1][1]
         subprocess.run(['xdotool', 'key', keysym], check=True)
         words = words_for(self.expected, label)
@@ -182,15 +190,15 @@ class Keys:
     def line(self, text, label, answer=None):
         since = self.now()
         subprocess.run(['xdotool', 'type', '--delay', '150', text], check=True)
-        return self.key('Return', label, since, answer)
+        return self.key('Return', label, since, answer, text)
 
     def heard(self):
         """Per key: its label, its time, and the game's messages queued after it until the next."""
-        said = [m for m in self.log.messages() if m['kind'] == 'text']
+        said = self.log.messages()
         out = []
         for n, (when, at, label) in enumerate(self.marks):
             until = self.marks[n + 1][1] if n + 1 < len(self.marks) else float('inf')
-            out.append((label, when, [m for m in said if at <= m['at'] < until]))
+            out.append((label, when, self._games([m for m in said if at <= m['at'] < until], self.typed[n])))
         return out
 
     def transcript(self):

@@ -92,16 +92,25 @@ class WhatAKeyMadeSaid(LogFixture):
         # The failed run: the answer to the second guess shows a stamp before that guess's key.
         keys = heard.Keys(os.path.join(self.folder.name, 'keys.tsv'), self.log, heard.TERMINAL_HEARD_AFTER)
         self.write(queued(18, 617000, 5, "Its too much! (It's your 5 attempt)") + reply(27, 115000, heard.ENDED, 5))
-        keys.mark('guess 75', since=(at(18, 438000), 0))
-        keys.mark('guess 62', since=(at(28, 824000), os.path.getsize(self.path)))
+        keys.mark('guess 75', since=(at(18, 438000), 0), typed='75')
+        keys.mark('guess 62', since=(at(28, 824000), os.path.getsize(self.path)), typed='62')
         # Nothing before it in the log, nor a moment the log was seen at, tells its stamp wrong.
         self.write(queued(28, 4000, 6, "Its too much! (It's your 6 attempt)"))
         said = {label: [m['text'] for m in messages] for label, _, messages in keys.heard()}
         self.assertEqual(said, {'guess 75': ["Its too much! (It's your 5 attempt)"],
                                 'guess 62': ["Its too much! (It's your 6 attempt)"]})
 
+    def test_pieces_of_the_line_typed_read_back_are_no_answer(self):
+        keys = heard.Keys(os.path.join(self.folder.name, 'keys.tsv'), self.log, heard.TERMINAL_HEARD_AFTER)
+        keys.mark('command typed', since=(at(13, 0), 0), typed='kestro --accessible')
+        self.write(queued(13, 600000, 1, 'st') + queued(14, 370000, 2, 'o --acce') + queued(15, 40000, 3, 'le')
+                   + queued(15, 70000, 4, 'return') + queued(15, 370000, 5, 'KESTRO') + queued(15, 400000, 6, 'o --x'))
+        [(_, _, said)] = keys.heard()
+        self.assertEqual([m['text'] for m in said], ['KESTRO', 'o --x'])
+
     def test_an_answer_not_heard_is_a_wrong_turn(self):
         keys = heard.Keys(os.path.join(self.folder.name, 'keys.tsv'), self.log, heard.TERMINAL_HEARD_AFTER)
+        keys.mark('guess 62', since=(at(18, 0), 0), typed='62')
         self.write(queued(18, 617000, 5, "Its too much! (It's your 5 attempt)"))
         with self.assertRaisesRegex(heard.WrongTurn, r"guess 62: .*6 attempt.* not heard within 0 s; heard: \[\]"):
             keys.wait_for(re.compile("It's your 6 attempt"), 'guess 62', os.path.getsize(self.path), most=0)
