@@ -1,7 +1,8 @@
 """Plays the terminal build in gnome-terminal under Orca, as a blind player does: the command typed
-at a shell prompt, then the game's keys as real X key events (xdotool), each after Orca has said
-all it queued. Then checks what speech-dispatcher was asked to say, and prints the transcript
-and the timings. python3 hear_terminal.py KESTRO RUN"""
+at a shell prompt, then the game's keys as real X key events (xdotool), each after the answer to
+the key before was heard and Orca has said all it queued; a wrong turn stops the play. Then checks
+what speech-dispatcher was asked to say, and prints the transcript and the timings.
+python3 hear_terminal.py KESTRO RUN"""
 import os
 import subprocess
 import sys
@@ -11,7 +12,7 @@ import heard  # noqa: E402
 
 kestro, run = sys.argv[1], sys.argv[2]
 log = heard.SpeechLog(f'{run}/speech/speech-dispatcher.log')
-keys = heard.Keys(f'{run}/keys.tsv', log)
+keys = heard.Keys(f'{run}/keys.tsv', log, heard.TERMINAL_HEARD_AFTER)
 
 play = f'{run}/play'
 os.makedirs(play, exist_ok=True)
@@ -24,11 +25,13 @@ subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--class', 'gnom
                check=True, timeout=60)
 log.wait_quiet()
 
-keys.line('kestro --accessible', 'command typed, Enter: the splash and the first menu')
-heard.play_a_game(keys)
-# After the board's answer, its line end is left for the next pause: the board comes last.
-keys.key('5', '5: the score board')
-keys.line('2', '2, Enter: keep the records')
-keys.key('3', '3: exit')
+def play_session():
+    keys.line('kestro --accessible', 'command typed, Enter: the splash and the first menu')
+    heard.play_a_game(keys)
+    # After the board's answer, its line end is left for the next pause: the board comes last.
+    keys.key('5', '5: the score board')
+    keys.line('2', '2, Enter: keep the records')
+    keys.key('3', '3: exit')
 
-sys.exit(heard.report(keys, heard.check_terminal(keys)))
+
+sys.exit(heard.play_and_check(keys, play_session, heard.check_terminal))
