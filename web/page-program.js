@@ -48,12 +48,11 @@ export const connectProgram = ({ compiled, terminal, displayWidth, reader, typed
     // the screen back from its scrollback, as on a terminal that scrolls on output (xterm's
     // default), and a clear that erased the scrollback leaves it nowhere else. A bell rung with
     // the text is sounded once the terminal has it (after a key, the terminal has drawn it by
-    // then), so the bell never holds up the screen.
+    // then), so the bell never holds up the screen. The reader support reads the text after it is
+    // written, so that it never holds up the screen either: after a key the terminal has drawn it
+    // by then, and the program goes on only once this returns, so the view is still good.
     let shown = new Uint8Array(0);
     const show = (bytes, bell, drawn, polish, repainted) => {
-        if (!repainted) {
-            reader.showing(bytes, polish);  // a repaint tells nothing new
-        }
         if (shown.length < bytes.length) {
             shown = new Uint8Array(2 * bytes.length);
         }
@@ -62,6 +61,9 @@ export const connectProgram = ({ compiled, terminal, displayWidth, reader, typed
             terminal.scrollToBottom();
             drawn();
         });
+        if (!repainted) {
+            reader.showing(bytes, polish);  // a repaint tells nothing new
+        }
         if (bell) {
             beep();
         }

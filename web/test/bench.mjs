@@ -8,7 +8,7 @@ import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, pageDir, serve, waitForMainMenu } from './browser.mjs';
 
-const kRounds = 101;
+const kRounds = 201;
 
 // The reference: a page that only echoes the key, on a terminal made as the game's page makes
 // its own (the options the bench reads from it, given as window.echoOptions, and the same
@@ -188,30 +188,50 @@ try {
     await reference.goto(`${server.url}echo.html`);
 
     // Key '2' at the main menu until the English difficulty menu is drawn (key '4' goes back),
-    // and a key echoed, taking turns so that a change of load falls on all.
+    // and a key echoed, taking turns so that a change of load falls on all, each round in an
+    // order turned by one from the last (a page's place in the round moves its time too). A
+    // round's ratio is the page's key beside the echo's of the same round: the echo's own time
+    // moves by a third from one run of the browser to the next, so the median of these ratios
+    // is the steadier figure; the ratio of the medians is printed beside it.
+    const kEcho = 'echo page';
     const game = Object.fromEntries(Object.keys(pages).map(name => [name, []]));
     const echo = [];
+    const turns = [...Object.keys(pages), kEcho];
+    const keysLoadBefore = os.loadavg()[0];
     for (let round = 0; round < kRounds; ++round) {
-        for (const [name, page] of Object.entries(pages)) {
+        for (const name of turns.map((_, place) => turns[(place + round) % turns.length])) {
+            if (name === kEcho) {
+                await reference.bringToFront();
+                const key = String(round % 10);
+                await reference.evaluate(() => window.kestroTerminal.write('\r'));
+                echo.push(await keyToScreen(reference, key, `${key}`));
+                continue;
+            }
+            const page = pages[name];
             await page.bringToFront();
             game[name].push(await keyToScreen(page, '2', '||4. POWROT | RETURN         ||\n' +
                                                          '                ==============================='));
             await page.keyboard.press('4');
             await waitForMainMenu(page);
         }
-        await reference.bringToFront();
-        const key = String(round % 10);
-        await reference.evaluate(() => window.kestroTerminal.write('\r'));
-        echo.push(await keyToScreen(reference, key, `${key}`));
     }
+    console.log(`the machine's 1-minute load: ${keysLoadBefore.toFixed(1)} before the keys, ${os.loadavg()[0].toFixed(1)} after`);
     const of = (times, part) => median(times.map(time => time[part]));
+    const ratioOf = (times, part) => median(times.map((time, round) => time[part] / echo[round][part]));
+    const quartiles = values => {
+        const sorted = [...values].sort((a, b) => a - b);
+        return `${sorted[Math.floor(sorted.length / 4)].toFixed(2)} to ${sorted[Math.floor(3 * sorted.length / 4)].toFixed(2)}`;
+    };
     console.log(`key echoed into the terminal, median of ${kRounds}:   ${ms(of(echo, 'drawn'))}, ` +
                 `to its frame ${ms(of(echo, 'painted'))}`);
     for (const [name, times] of Object.entries(game)) {
         const aim = name.endsWith('on') ? 3 : 2;
+        const rounds = times.map((time, round) => time.drawn / echo[round].drawn);
         console.log(`key to the difficulty menu drawn, ${name}, median of ${kRounds}: ${ms(of(times, 'drawn'))}, ` +
-                    `ratio ${(of(times, 'drawn') / of(echo, 'drawn')).toFixed(2)} (aim < ${aim}); to its frame ` +
-                    `${ms(of(times, 'painted'))}, ratio ${(of(times, 'painted') / of(echo, 'painted')).toFixed(2)} (aim < 1.2)`);
+                    `ratio ${ratioOf(times, 'drawn').toFixed(2)} (aim < ${aim}; the rounds' middle half ${quartiles(rounds)}, ` +
+                    `of the medians ${(of(times, 'drawn') / of(echo, 'drawn')).toFixed(2)}); to its frame ` +
+                    `${ms(of(times, 'painted'))}, ratio ${ratioOf(times, 'painted').toFixed(2)} (aim < 1.2; of the medians ` +
+                    `${(of(times, 'painted') / of(echo, 'painted')).toFixed(2)})`);
     }
     await context.close();
 } finally {
