@@ -235,14 +235,7 @@ class Keys:
 
 def in_order(words, texts):
     """Whether every one of words is said, one after the other, in the texts given."""
-    said = ' / '.join(texts)
-    at = 0
-    for word in words:
-        found = said.find(word, at)
-        if found < 0:
-            return False
-        at = found + len(word)
-    return True
+    return in_order_pattern(words).search(' / '.join(texts)) is not None
 
 
 MENU = ['MENU', 'SELECT', 'WYBIERZ', '1 POLSKI', '2 ENGLISH', '3 EXIT', '4 ABOUT', '5 SCORES']

@@ -167,5 +167,19 @@ class HalvingOnWhatWasHeard(unittest.TestCase):
                     heard.play_a_game(keys)
 
 
+class WordsInOrder(unittest.TestCase):
+    def test_each_word_after_the_one_before(self):
+        cases = [
+            ('in order across messages', ['MENU', '1 POLSKI'], ['MENU / SELECT', '1 POLSKI'], True),
+            ('out of order', ['1 POLSKI', 'MENU'], ['MENU / SELECT', '1 POLSKI'], False),
+            ('a word twice needs it said twice', ['MENU', 'MENU'], ['MENU / SELECT'], False),
+            ('a word missing', ['MENU', '5 SCORES'], ['MENU / SELECT'], False),
+            ('a pattern character taken as it is', ['SAVE?'], ['REMOVE SAVE'], False),
+        ]
+        for name, words, texts, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(heard.in_order(words, texts), expected)
+
+
 if __name__ == '__main__':
     unittest.main()
