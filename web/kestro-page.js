@@ -7,12 +7,12 @@ import { fail, failToLoad, hasFailed, bothLanguages, kTexts } from './page-texts
 import { compileGame, connectProgram } from './page-program.js';
 import { keepForOffline } from './page-offline.js';
 import { createReader } from './page-reader.js';
-import { nextTask, openTerminal } from './page-terminal.js';
+import { makeTerminal } from './page-terminal.js';
 import { placeTouchKeys, showAwaited, takePhoneKeyboard } from './page-touch.js';
 import { createTypedQueue } from './page-typed.js';
 import { scoreStorage } from './kestro-storage.js';
 
-const start = async () => {
+const start = () => {
     if (typeof WebAssembly !== 'object') {
         fail(kTexts.noWebAssembly);
         return;
@@ -25,30 +25,18 @@ const start = async () => {
         return;
     }
 
-    // The game compiles while the terminal opens; a failure is told once a run needs it.
-    const compiled = compileGame();
-    compiled.catch(() => {});
-
     // The game hears of every change of the terminal's size at its next wait, and of what it
     // waits for the page shows.
     let awaiting = () => {};
     const typedQueue = createTypedQueue(() => newRun(), what => awaiting(what));
+    // The terminal is made at the size it will have, and the first run starts at once at that
+    // size; the terminal opens with the run's first text (connectProgram), so that the two come
+    // to the screen together.
     const frame = document.getElementById('terminal');
-    const { terminal, displayWidth } = await openTerminal(frame, typedQueue.changeSize);
+    const { terminal, displayWidth, open } = makeTerminal(frame, typedQueue.changeSize);
     awaiting = showAwaited(terminal);
     // The browser tests read the screen and the widths through these.
     window.kestroTerminal = terminal;
-    await nextTask();
-
-    // The first run starts in this task, with all it needs: the reader support, which tells
-    // the first screen too, the score file's storage, and the keys and clicks, so that no key or
-    // click can start a run of its own before it.
-    const reader = createReader(terminal, typedQueue.lastTyped);
-
-    // Whether keys go to the game, for the hints (index.html).
-    const main = document.getElementById('page');
-    frame.addEventListener('focusin', () => main.classList.add('playing'));
-    frame.addEventListener('focusout', () => main.classList.remove('playing'));
 
     // What the page has to say, each thing once.
     const notice = document.getElementById('notice');
@@ -61,10 +49,24 @@ const start = async () => {
             notice.append(paragraph);
         }
     };
+    // The reader support tells the first screen too.
+    const reader = createReader(terminal, typedQueue.lastTyped);
     const storage = scoreStorage(() => say(kTexts.recordsNotKept));
-
-    const { page, newRun } = connectProgram({ compiled, terminal, displayWidth, reader, typedQueue, storage });
+    const opening = () => {
+        open();
+        startPlay(frame, terminal, typedQueue, newRun, say);
+    };
+    const { page, newRun } = connectProgram({ compiled: compileGame(), terminal, displayWidth, reader, typedQueue, storage, opening });
     window.kestroPage = page;
+    newRun();
+};
+
+// Once the terminal is open: it takes the keys, the clicks and the focus.
+const startPlay = (frame, terminal, typedQueue, newRun, say) => {
+    // Whether keys go to the game, for the hints (index.html).
+    const main = document.getElementById('page');
+    frame.addEventListener('focusin', () => main.classList.add('playing'));
+    frame.addEventListener('focusout', () => main.classList.remove('playing'));
 
     // Whatever types, the terminal comes back from its scrollback to the line typed on.
     const takeInput = data => {
@@ -85,16 +87,12 @@ const start = async () => {
         }
         terminal.focus();
     });
-    // The rest in the task after the one that puts the first run's first text in the terminal,
-    // so that nothing comes before it: the focus, whose restyling of the page takes a while, and
-    // the offline copy. (Not after a frame: a tab opened in the background has none.)
-    const firstText = terminal.onWriteParsed(() => {
-        firstText.dispose();
-        setTimeout(() => {
-            terminal.focus();
-            keepForOffline(() => say(kTexts.newVersion));
-        }, 0);
-    });
-    newRun();
+    // The rest in the next task, so that nothing comes before the first text: the focus, whose
+    // restyling of the page takes a while, and the offline copy. (Not after a frame: a tab opened
+    // in the background has none.)
+    setTimeout(() => {
+        terminal.focus();
+        keepForOffline(() => say(kTexts.newVersion));
+    }, 0);
 };
 start();

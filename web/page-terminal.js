@@ -34,10 +34,6 @@ const kScreenRows = 25;
 // game's clear erases them, so this only bounds a long run of lines).
 const kScrollback = 1000;
 
-// Resolves in a task of its own: the browser paints and answers between the page's start's
-// parts, instead of after one long task.
-export const nextTask = () => new Promise(resolve => setTimeout(resolve, 0));
-
 const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
 
 // The terminal is as large as the stage holds, as a terminal window is: the font is the largest
@@ -99,12 +95,13 @@ const scrollbarWidth = () => {
     return width;
 };
 
-// Opens the terminal in the element (the frame, in its stage), fitted to the stage at once and
-// whenever that changes, and resolves to { terminal, displayWidth }; resized() is called after
-// each change of the terminal's columns or rows. It is made at the size it will fit, reckoned
-// from the stage and the font before it opens, so that opening draws it once at that size (the
-// fit after it finds nothing to change); made and opened in two tasks.
-export const openTerminal = async (element, resized) => {
+// Makes the terminal for the element (the frame, in its stage) and returns { terminal,
+// displayWidth, open }: open() opens it in the element, fitted to the stage at once and whenever
+// that changes; resized() is called after each change of the terminal's columns or rows. It is
+// made at the size it will fit, reckoned from the stage and the font before it opens, so that the
+// program can start at that size before the terminal opens, and opening draws it once at that
+// size (the fit after it finds nothing to change).
+export const makeTerminal = (element, resized) => {
     const stage = element.parentElement;
     const scrollbar = scrollbarWidth();
     // The frame is not laid out while empty (index.html): its border is read from its style.
@@ -134,12 +131,14 @@ export const openTerminal = async (element, resized) => {
     const widths = unicode11Widths();
     terminal.unicode.register(widths);
     terminal.unicode.activeVersion = widths.version;
-    await nextTask();
-    terminal.open(element);
-
     // How many columns the terminal gives a character: the game's line editor asks, so that it
     // moves and draws as the terminal does.
     const displayWidth = codePoint => widths.wcwidth(codePoint);
+    return { terminal, displayWidth, open: () => openAndFit(terminal, element, resized, room, scrollbar) };
+};
+
+const openAndFit = (terminal, element, resized, room, scrollbar) => {
+    terminal.open(element);
 
     // Fitted from the cells the terminal draws, at the font it has. The scrollbar, where it takes
     // room (not on a phone), has its own beside the screen.
@@ -170,5 +169,4 @@ export const openTerminal = async (element, resized) => {
     const observer = new ResizeObserver(() => fit());
     observer.observe(stage);
     observer.observe(screenElement);
-    return { terminal, displayWidth };
 };

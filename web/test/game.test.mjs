@@ -15,12 +15,22 @@ const kBoardQuestion = '||CZY USUNAC ZASPIS?|REMOVE SAVE?||';
 const kNotFound = ' Program nie odnalazl pliku lub brak wynikow|Program doesn\'t find file or no results';
 
 describe('the page', { concurrency: true }, () => {
-    test('shows the splash, then the main menu in bright blue', async () => {
+    test('opens the terminal with the splash, then shows the main menu in bright blue', async () => {
         const context = await newContext();
         const page = await context.newPage();
+        // What the terminal holds as it opens: never a frame of it empty.
+        await page.evaluateOnNewDocument(() => {
+            new MutationObserver((records, observer) => {
+                if (document.querySelector('#terminal .xterm')) {
+                    observer.disconnect();
+                    window.openedWith = window.kestroTerminal.buffer.active.getLine(0).translateToString(true);
+                }
+            }).observe(document, { childList: true, subtree: true });
+        });
         await page.goto(url());
         const splash = await waitForText(page, 'KESTRO');
         assert.equal(splash.rows[0], 'KESTRO');
+        assert.equal(await page.evaluate(() => window.openedWith), 'KESTRO');
         const whole = await waitForText(page, 'guess the number');
         assert.equal(whole.rows[0], 'KESTRO - zgadnij liczbe | guess the number');
         const menu = await waitForMainMenu(page);

@@ -46,10 +46,8 @@ describe('the page offline', { concurrency: true }, () => {
     test('the service worker keeps every file the page loads', () => {
         const { files } = workerOf(pageDir);
         assert.deepEqual([...files].sort(), [
-            'addon-unicode11.js', 'icon-maskable.png', 'icon.png', 'index.html', 'kestro-page.js', 'kestro-storage.js',
-            'kestro.js', 'kestro.wasm', 'manifest.webmanifest', 'page-bell.js', 'page-offline.js',
-            'page-program.js', 'page-reader.js', 'page-terminal.js', 'page-texts.js', 'page-touch.js',
-            'page-typed.js', 'xterm.css', 'xterm.js',
+            'addon-unicode11.js', 'icon-maskable.png', 'icon.png', 'index.html', 'kestro-page.js',
+            'kestro.js', 'kestro.wasm', 'manifest.webmanifest', 'xterm.css', 'xterm.js',
         ]);
     });
 

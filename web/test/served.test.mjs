@@ -21,7 +21,7 @@ const url = (file = '') => `http://127.0.0.1:${kPort}/${file}`;
 describe('the page served', { concurrency: true }, () => {
     test('sends every text file compressed, with cache headers, under 0.3 MB in all', async () => {
         const kFiles = ['', 'index.html', 'xterm.js', 'xterm.css', 'addon-unicode11.js', 'kestro.js', 'kestro.wasm',
-            'kestro-page.js', 'page-terminal.js', 'kestro-storage.js', 'manifest.webmanifest', 'service-worker.js'];
+            'kestro-page.js', 'manifest.webmanifest', 'service-worker.js'];
         let sent = 0;
         for (const [encodings, expected] of [['gzip', 'gzip'], ['gzip, deflate, br', 'br']]) {
             for (const file of kFiles) {

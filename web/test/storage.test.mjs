@@ -2,7 +2,9 @@
 // context (no Web Locks there) take turns on it and lose no record; a browser that lets the page
 // store nothing still plays, and the page says so once.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import {
     enterNick, openGame, pressEnter, pressEnterTogether, slowScoreSyncs, waitForMainMenu, waitForText, winEnglishEasyGame,
 } from './browser.mjs';
@@ -11,8 +13,12 @@ import { servedPageAndBrowser } from './harness.mjs';
 // The page under a name that this chromium maps to 127.0.0.1: served over plain http from a host
 // other than this one, it is not a secure context.
 const kHost = 'kestro.test';
+// The page serves its modules bundled into one: the storage module is served from the source.
 const { server, url, newContext } = servedPageAndBrowser({
-    replaced: { 'blank.html': '<!DOCTYPE html><title>blank</title>' },
+    replaced: {
+        'blank.html': '<!DOCTYPE html><title>blank</title>',
+        'kestro-storage.js': readFileSync(fileURLToPath(new URL('../kestro-storage.js', import.meta.url))),
+    },
     chromiumArgs: () => [`--host-resolver-rules=MAP ${kHost} 127.0.0.1`],
 });
 const insecureUrl = (file = '') => `http://${kHost}:${server().port}/${file}`;
