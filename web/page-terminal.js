@@ -137,6 +137,7 @@ export const makeTerminal = (element, resized) => {
     return { terminal, displayWidth, open: () => openAndFit(terminal, element, resized, room, scrollbar) };
 };
 
+// Opens the terminal in its element, fitted to the room the stage gives it from now on.
 const openAndFit = (terminal, element, resized, room, scrollbar) => {
     terminal.open(element);
 
