@@ -4,7 +4,7 @@
 // ended; and a message instead of the game when it cannot run here. Each job is a module of its
 // own; this one checks that everything loaded and puts them together.
 import { fail, failToLoad, hasFailed, bothLanguages, kTexts } from './page-texts.js';
-import { compileGame, connectProgram } from './page-program.js';
+import { connectProgram } from './page-program.js';
 import { keepForOffline } from './page-offline.js';
 import { createReader } from './page-reader.js';
 import { makeTerminal } from './page-terminal.js';
@@ -56,7 +56,7 @@ const start = () => {
         open();
         startPlay(frame, terminal, typedQueue, newRun, say);
     };
-    const { page, newRun } = connectProgram({ compiled: compileGame(), terminal, displayWidth, reader, typedQueue, storage, opening });
+    const { page, newRun } = connectProgram({ terminal, displayWidth, reader, typedQueue, storage, opening });
     window.kestroPage = page;
     newRun();
 };

@@ -28,15 +28,10 @@ import { failToLoad } from './page-texts.js';
 const kEndScreen = '\r\n\r\nKoniec gry | The game has ended.\r\n' +
                    'Enter lub klik: nowa gra | Enter or a click: a new game';
 
-// The game's code, compiled once for every run of the page (so each run starts at once, and never
-// mixes with a newer kestro.wasm the browser may have fetched meanwhile), as the page began to
-// load (index.html): a promise for connectProgram below.
-export const compileGame = () => window.kestroGameCode;
-
 // Returns { page, newRun }: the object the program is handed, and a way to start a run. The
 // terminal is opened (opening()) with the first text the program shows, just before it is parsed
 // onto the screen, so that the terminal shows it from its first frame.
-export const connectProgram = ({ compiled, terminal, displayWidth, reader, typedQueue, storage, opening }) => {
+export const connectProgram = ({ terminal, displayWidth, reader, typedQueue, storage, opening }) => {
     let unopened = opening;
     // What the program shows comes as a view of its memory, good for the call only: it is copied
     // into a buffer of the page's own, kept from screen to screen (a new buffer for every screen
@@ -86,6 +81,10 @@ export const connectProgram = ({ compiled, terminal, displayWidth, reader, typed
         },
     };
 
+    // The game's code, compiled once for every run of the page (so each run starts at once, and
+    // never mixes with a newer kestro.wasm the browser may have fetched meanwhile), from the
+    // page's first moment (index.html).
+    const compiled = window.kestroGameCode;
     const instantiateWasm = (imports, received) => {
         compiled
             .then(module => WebAssembly.instantiate(module, imports)
